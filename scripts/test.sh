@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite: a normal build (unit, conformance and end-to-end
+# tests), the same suite but the end-to-end tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and every fuzz target for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+fuzz_seconds=${MIRELUNE_FUZZ_SECONDS:-30}
+
+echo "== build"
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/test -j "$jobs"
+
+echo "== tests"
+ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 600
+
+echo "== build with sanitizers"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIRELUNE_SANITIZE=ON -DMIRELUNE_BUILD_BENCH=OFF >/dev/null
+cmake --build build/asan -j "$jobs"
+
+echo "== tests with sanitizers"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 900 -LE e2e
+
+echo "== fuzz"
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMIRELUNE_BUILD_FUZZ=ON -DMIRELUNE_BUILD_TESTS=OFF -DMIRELUNE_BUILD_BENCH=OFF >/dev/null
+cmake --build build/fuzz -j "$jobs"
+bash scripts/run-fuzzers.sh build/fuzz "$fuzz_seconds"

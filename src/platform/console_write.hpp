@@ -1,0 +1,19 @@
+// Raw writes to the process's standard streams.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class StandardStream { Output, Error };
+
+struct WriteOutcome {
+    bool ok = false;
+    bool no_handle = false;  // the process has no such stream
+    std::string error;       // the system's text when neither of the above
+};
+
+WriteOutcome write_standard_stream(StandardStream stream, std::string_view text);
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+#include "platform/random.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/random.h>
+
+namespace platform {
+
+support::Status<std::string> fill_random(std::span<std::uint8_t> out) {
+    std::size_t filled = 0;
+    while (filled < out.size()) {
+        const ssize_t got = ::getrandom(out.data() + filled, out.size() - filled, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return support::err(std::string(std::strerror(errno)));
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    return support::ok();
+}
+
+}  // namespace platform

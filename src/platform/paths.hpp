@@ -1,0 +1,18 @@
+// Well-known folders.
+#pragma once
+
+#include "support/result.hpp"
+
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+// The user's local application-data folder (Windows: FOLDERID_LocalAppData;
+// Linux: $XDG_DATA_HOME, else ~/.local/share).
+support::Result<std::filesystem::path, std::string> local_app_data_dir();
+
+// The system's temporary folder.
+std::filesystem::path temp_dir();
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+// The system's random source.
+#pragma once
+
+#include "support/result.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace platform {
+
+support::Status<std::string> fill_random(std::span<std::uint8_t> out);
+
+}  // namespace platform
