@@ -1,7 +1,6 @@
 #include "updater/update_error.hpp"
 
 #include <array>
-#include <cstdio>
 
 namespace updater {
 
@@ -90,29 +89,6 @@ std::string UpdateError::diagnostic() const {
         out += quoted_diagnostic(carried_->message);
         out += "))";
     }
-    return out;
-}
-
-std::string quoted_diagnostic(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(static_cast<unsigned char>(c)));
-                    out += buf;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
     return out;
 }
 

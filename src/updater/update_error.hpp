@@ -1,6 +1,8 @@
 // The software-update component's error: one of 24 kinds, an optional payload and a message.
 #pragma once
 
+#include "support/quoted_text.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,8 +74,7 @@ private:
     std::optional<CarriedError> carried_;
 };
 
-// Writes `text` between double quotes with backslash escapes for quotes, backslashes and
-// control characters.
-std::string quoted_diagnostic(std::string_view text);
+// Writes `text` between double quotes with backslash escapes.
+inline std::string quoted_diagnostic(std::string_view text) { return support::quoted_text(text); }
 
 }  // namespace updater
