@@ -1,0 +1,48 @@
+#include "updater/signature.hpp"
+
+#include "updater/minisign_base64.hpp"
+#include "updater/minisign_public_key.hpp"
+#include "updater/minisign_signature.hpp"
+#include "updater/minisign_utf8.hpp"
+#include "updater/minisign_verify.hpp"
+
+#include <string>
+
+namespace updater {
+
+namespace {
+
+UpdateError minisign_failure(MinisignError error) {
+    return UpdateError::carrying(UpdateErrorKind::Minisign, std::move(error.kind), std::move(error.message));
+}
+
+// Base64 of a minisign file to the file's text.
+support::Result<std::string, UpdateError> decode_file_text(std::string_view b64) {
+    auto bytes = decode_base64_strict(b64);
+    if (!bytes) return support::err(UpdateError::carrying(UpdateErrorKind::Base64, "InvalidBase64", bytes.error().message));
+    if (!is_valid_utf8(*bytes)) return support::err(UpdateError::with_text(UpdateErrorKind::SignatureUtf8, std::string(b64)));
+    return std::string(bytes->begin(), bytes->end());
+}
+
+}  // namespace
+
+support::Status<UpdateError> verify_update_signature(std::span<const std::uint8_t> data,
+                                                     std::string_view signature_b64,
+                                                     std::string_view pubkey_b64) {
+    auto key_text = decode_file_text(pubkey_b64);
+    if (!key_text) return support::err(std::move(key_text).error());
+    auto key = decode_public_key(*key_text);
+    if (!key) return support::err(minisign_failure(std::move(key).error()));
+
+    auto signature_text = decode_file_text(signature_b64);
+    if (!signature_text) return support::err(std::move(signature_text).error());
+    auto signature = decode_signature(*signature_text);
+    if (!signature) return support::err(minisign_failure(std::move(signature).error()));
+
+    if (auto verified = verify_minisign(data, *key, *signature); !verified) {
+        return support::err(minisign_failure(std::move(verified).error()));
+    }
+    return support::ok();
+}
+
+}  // namespace updater
