@@ -1,6 +1,7 @@
 // A newer release found by a check, consumed by the download and the installer hand-over.
 #pragma once
 
+#include "updater/http_headers.hpp"
 #include "updater/updater_settings.hpp"
 
 #include <chrono>
@@ -14,13 +15,6 @@
 #include <nlohmann/json.hpp>
 
 namespace updater {
-
-// Request headers: name to values, names compared without regard to case.
-struct HttpHeader {
-    std::string name;
-    std::string value;
-};
-using HttpHeaders = std::vector<HttpHeader>;
 
 // An RFC 3339 timestamp with its offset.
 struct ReleaseDate {

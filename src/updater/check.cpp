@@ -1,0 +1,122 @@
+#include "updater/check.hpp"
+
+#include "updater/endpoint_url.hpp"
+#include "updater/http_client.hpp"
+#include "updater/release_manifest.hpp"
+#include "updater/user_agent.hpp"
+
+#include <utility>
+
+namespace updater {
+
+namespace {
+
+constexpr int kNoContent = 204;
+
+bool is_success(int status) { return status >= 200 && status <= 299; }
+
+struct FoundRelease {
+    ReleaseManifest manifest;
+    nlohmann::json raw_json;
+};
+
+// What one endpoint gave.
+struct NextEndpoint {};  // nothing usable; ask the next one
+struct NoUpdate {};      // 204
+struct ManifestError {
+    std::string message;
+};
+using EndpointAnswer = std::variant<NextEndpoint, NoUpdate, ManifestError, FoundRelease>;
+
+support::Result<EndpointAnswer, UpdateError> ask_endpoint(const UpdateClient& client,
+                                                          const support::url::Url& endpoint,
+                                                          const HttpHeaders& headers) {
+    const std::string expanded = expand_endpoint_url(endpoint, client);
+    auto url = support::url::parse_url(expanded);
+    if (!url) {
+        return support::err(UpdateError::carrying(UpdateErrorKind::UrlParse, "InvalidUrl",
+                                                  url.error().message + ": " + expanded));
+    }
+
+    const HttpClientSettings http{std::string(updater_user_agent()), client.timeout, client.proxy};
+    std::string body;
+    const HttpResponseHandler handler{
+        [](const HttpResponseHead& head) { return is_success(head.status) && head.status != kNoContent; },
+        [&body](std::span<const std::uint8_t> data) { body.append(data.begin(), data.end()); },
+    };
+    auto response = http_get(http, url->href(), headers, handler);
+    if (!response) {
+        if (response.error().stage == HttpFailureStage::Send) return EndpointAnswer(NextEndpoint{});
+        return support::err(http_client_error(response.error()));
+    }
+    if (!is_success(response->status)) return EndpointAnswer(NextEndpoint{});
+    if (response->status == kNoContent) return EndpointAnswer(NoUpdate{});
+
+    nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
+    if (json.is_discarded()) {
+        return support::err(UpdateError::carrying(UpdateErrorKind::HttpClient, "Decode",
+                                                  "error decoding the response body of " + url->href() +
+                                                      ": not valid JSON"));
+    }
+    auto manifest = read_release_manifest(json);
+    if (!manifest) return EndpointAnswer(ManifestError{std::move(manifest).error()});
+    return EndpointAnswer(FoundRelease{std::move(manifest).value(), std::move(json)});
+}
+
+support::Result<PendingUpdate, UpdateError> pending_update(const UpdateClient& client, FoundRelease found) {
+    auto url = release_download_url(found.manifest, client.platform_key);
+    if (!url) return support::err(std::move(url).error());
+    auto signature = release_signature(found.manifest, client.platform_key);
+    if (!signature) return support::err(std::move(signature).error());
+
+    PendingUpdate pending;
+    pending.settings = client.settings;
+    pending.before_exit = client.before_exit;
+    pending.app_name = client.app_name;
+    pending.current_version = client.current_version.to_string();
+    pending.version = found.manifest.version.to_string();
+    pending.date = std::move(found.manifest.pub_date);
+    pending.body = std::move(found.manifest.notes);
+    pending.target = client.target;
+    pending.extract_path = client.extract_path.string();
+    pending.download_url = std::move(url).value();
+    pending.signature = std::move(signature).value();
+    pending.raw_json = std::move(found.raw_json);
+    pending.headers = client.headers;
+    pending.timeout = client.timeout;
+    pending.proxy = client.proxy;
+    pending.installer_args = client.installer_args;
+    pending.process_args = client.process_args;
+    return pending;
+}
+
+}  // namespace
+
+support::Result<std::optional<PendingUpdate>, UpdateError> check_for_update(const UpdateClient& client) {
+    HttpHeaders headers = client.headers;
+    insert_header(headers, "Accept", "application/json");
+
+    std::optional<UpdateError> remembered;
+    std::optional<FoundRelease> found;
+    for (const support::url::Url& endpoint : client.endpoints) {
+        auto answer = ask_endpoint(client, endpoint, headers);
+        if (!answer) return support::err(std::move(answer).error());
+        if (std::holds_alternative<NoUpdate>(*answer)) return std::optional<PendingUpdate>();
+        if (auto* failed = std::get_if<ManifestError>(&*answer)) {
+            remembered = UpdateError::carrying(UpdateErrorKind::Serialization, "Json", std::move(failed->message));
+        } else if (auto* release = std::get_if<FoundRelease>(&*answer)) {
+            remembered.reset();
+            found = std::move(*release);
+            break;
+        }
+    }
+    if (remembered) return support::err(std::move(*remembered));
+    if (!found) return support::err(UpdateError(UpdateErrorKind::ReleaseNotFound));
+    if (!(found->manifest.version > client.current_version)) return std::optional<PendingUpdate>();
+
+    auto pending = pending_update(client, std::move(*found));
+    if (!pending) return support::err(std::move(pending).error());
+    return std::optional<PendingUpdate>(std::move(pending).value());
+}
+
+}  // namespace updater

@@ -1,0 +1,209 @@
+#include "updater/http_client.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+namespace updater {
+
+namespace {
+
+constexpr long kBufferSize = 64 * 1024;
+constexpr long kMaxRedirects = 10;
+
+struct CurlHandleDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct CurlListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using CurlHandle = std::unique_ptr<CURL, CurlHandleDeleter>;
+using CurlList = std::unique_ptr<curl_slist, CurlListDeleter>;
+
+support::Status<HttpFailure> global_init() {
+    static std::once_flag once;
+    static CURLcode result = CURLE_OK;
+    std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (result != CURLE_OK) {
+        return support::err(HttpFailure{HttpFailureStage::Setup, "Builder",
+                                        std::string("the HTTP library could not be initialised: ") +
+                                            curl_easy_strerror(result)});
+    }
+    return support::ok();
+}
+
+support::Status<HttpFailure> check_proxy(const support::url::Url& proxy) {
+    static constexpr std::array<std::string_view, 6> kSchemes{"http", "https", "socks4", "socks4a", "socks5", "socks5h"};
+    const bool known = std::ranges::find(kSchemes, proxy.scheme) != kSchemes.end();
+    if (!known || !proxy.host || std::holds_alternative<support::url::EmptyHost>(*proxy.host)) {
+        return support::err(HttpFailure{HttpFailureStage::Setup, "Builder",
+                                        "invalid proxy URL `" + proxy.href() +
+                                            "`: expected an http, https or socks URL with a host"});
+    }
+    return support::ok();
+}
+
+std::string_view trim_whitespace(std::string_view text) {
+    constexpr std::string_view kSpace = " \t\r\n";
+    const auto first = text.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(kSpace);
+    return text.substr(first, last - first + 1);
+}
+
+bool is_followed_redirect(int status, const HttpHeaders& headers) {
+    const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    return redirect && get_header(headers, "Location").has_value();
+}
+
+// What the callbacks share during one transfer.
+struct Transfer {
+    const HttpResponseHandler& handler;
+    HttpResponseHead head;
+    bool head_complete = false;   // the final response's header block has ended
+    bool head_delivered = false;  // handler.on_head has run
+    bool declined = false;        // handler.on_head returned false
+
+    bool deliver_head() {
+        head_delivered = true;
+        declined = !handler.on_head(head);
+        return !declined;
+    }
+};
+
+void read_header_line(Transfer& t, std::string_view line, CURL* handle) {
+    if (line.starts_with("HTTP/")) {  // a new response: an interim one, a redirect or the final one
+        t.head = {};
+        t.head_complete = false;
+        return;
+    }
+    if (trim_whitespace(line).empty()) {  // end of the header block
+        long status = 0;
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        t.head.status = static_cast<int>(status);
+        t.head_complete = !(status >= 100 && status < 200) && !is_followed_redirect(t.head.status, t.head.headers);
+        return;
+    }
+    if ((line.front() == ' ' || line.front() == '\t') && !t.head.headers.empty()) {  // folded continuation
+        t.head.headers.back().value += ' ';
+        t.head.headers.back().value += trim_whitespace(line);
+        return;
+    }
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos) return;
+    t.head.headers.push_back({std::string(line.substr(0, colon)), std::string(trim_whitespace(line.substr(colon + 1)))});
+}
+
+struct CallbackContext {
+    Transfer* transfer;
+    CURL* handle;
+};
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+    auto* ctx = static_cast<CallbackContext*>(user);
+    read_header_line(*ctx->transfer, std::string_view(data, size * count), ctx->handle);
+    return size * count;
+}
+
+size_t on_write(char* data, size_t size, size_t count, void* user) {
+    auto& t = *static_cast<CallbackContext*>(user)->transfer;
+    if (!t.head_delivered && !t.deliver_head()) return 0;  // declined: ends the transfer
+    t.handler.on_data(std::span(reinterpret_cast<const std::uint8_t*>(data), size * count));
+    return size * count;
+}
+
+std::string failure_kind(HttpFailureStage stage, CURLcode code) {
+    if (code == CURLE_OPERATION_TIMEDOUT) return "Timeout";
+    if (stage == HttpFailureStage::Body) return "Body";
+    if (code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY) {
+        return "Connect";
+    }
+    return "Request";
+}
+
+HttpFailure transfer_failure(HttpFailureStage stage, CURLcode code, const char* detail, const std::string& url) {
+    const std::string reason = detail[0] != '\0' ? detail : curl_easy_strerror(code);
+    const std::string what = stage == HttpFailureStage::Body ? "error reading the response body from " : "error sending request for ";
+    return {stage, failure_kind(stage, code), what + url + ": " + reason};
+}
+
+CurlList request_headers(const HttpHeaders& headers) {
+    CurlList list;
+    for (const HttpHeader& h : headers) {
+        // "Name;" is libcurl's way of sending a header with an empty value.
+        const std::string line = h.value.empty() ? h.name + ";" : h.name + ": " + h.value;
+        curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+        if (grown == nullptr) return nullptr;
+        (void)list.release();
+        list.reset(grown);
+    }
+    return list;
+}
+
+}  // namespace
+
+support::Result<HttpResponseHead, HttpFailure> http_get(const HttpClientSettings& settings, const std::string& url,
+                                                        const HttpHeaders& headers,
+                                                        const HttpResponseHandler& handler) {
+    if (auto init = global_init(); !init) return support::err(std::move(init).error());
+    if (settings.proxy) {
+        if (auto proxy = check_proxy(*settings.proxy); !proxy) return support::err(std::move(proxy).error());
+    }
+    CurlHandle handle(curl_easy_init());
+    CurlList header_list = request_headers(headers);
+    if (!handle || (!headers.empty() && !header_list)) {
+        return support::err(HttpFailure{HttpFailureStage::Setup, "Builder", "the HTTP client could not be created"});
+    }
+    CURL* h = handle.get();
+    Transfer transfer{handler, {}};
+    CallbackContext context{&transfer, h};
+    std::array<char, CURL_ERROR_SIZE> error_text{};
+    const std::string proxy_text = settings.proxy ? settings.proxy->href() : std::string();
+
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kBufferSize);
+    curl_easy_setopt(h, CURLOPT_USERAGENT, settings.user_agent.c_str());
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, header_list.get());
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_text.data());
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &on_header);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &context);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &on_write);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &context);
+    if (settings.timeout) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.timeout->count()));
+    if (settings.proxy) curl_easy_setopt(h, CURLOPT_PROXY, proxy_text.c_str());
+
+    const CURLcode code = curl_easy_perform(h);
+    if (transfer.declined) return std::move(transfer.head);
+    if (code == CURLE_OK) {
+        if (!transfer.head_delivered) {  // a body without data
+            long status = 0;
+            curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+            transfer.head.status = static_cast<int>(status);
+            transfer.deliver_head();
+        }
+        return std::move(transfer.head);
+    }
+    if (!transfer.head_complete) {
+        return support::err(transfer_failure(HttpFailureStage::Send, code, error_text.data(), url));
+    }
+    // The head arrived but the body broke before its first byte: the handler still sees
+    // the head first, and may decline it (a refused status wins over the broken body).
+    if (!transfer.head_delivered && !transfer.deliver_head()) return std::move(transfer.head);
+    return support::err(transfer_failure(HttpFailureStage::Body, code, error_text.data(), url));
+}
+
+UpdateError http_client_error(const HttpFailure& failure) {
+    return UpdateError::carrying(UpdateErrorKind::HttpClient, failure.kind, failure.message);
+}
+
+}  // namespace updater

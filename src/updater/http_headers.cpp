@@ -1,0 +1,29 @@
+#include "updater/http_headers.hpp"
+
+#include <algorithm>
+
+namespace updater {
+
+namespace {
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool header_name_equals(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
+
+void insert_header(HttpHeaders& headers, std::string name, std::string value) {
+    std::erase_if(headers, [&](const HttpHeader& h) { return header_name_equals(h.name, name); });
+    headers.push_back({std::move(name), std::move(value)});
+}
+
+std::optional<std::string_view> get_header(const HttpHeaders& headers, std::string_view name) {
+    for (const HttpHeader& h : headers) {
+        if (header_name_equals(h.name, name)) return h.value;
+    }
+    return std::nullopt;
+}
+
+}  // namespace updater
