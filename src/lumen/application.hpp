@@ -1,0 +1,68 @@
+// The running application: its shared state and the cloneable handle on it.
+#pragma once
+
+#include "lumen/app_context.hpp"
+#include "lumen/command_key.hpp"
+#include "lumen/main_loop.hpp"
+#include "lumen/plugin.hpp"
+#include "lumen/plugin_registry.hpp"
+#include "lumen/state_store.hpp"
+#include "lumen/window.hpp"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace lumen {
+
+struct AppShared {
+    AppShared(AppContext context_in, CommandKey key_in) : context(std::move(context_in)), key(std::move(key_in)) {}
+
+    AppContext context;
+    CommandKey key;
+    CommandHandler command_handler;
+    StateStore state;
+    PluginRegistry plugins;
+    MainLoop* loop = nullptr;  // set while the loop runs
+    std::vector<std::string> process_args;
+
+    std::mutex windows_mutex;
+    std::map<std::string, std::shared_ptr<MainWindow>> windows;
+};
+
+class ApplicationHandle {
+public:
+    explicit ApplicationHandle(std::shared_ptr<AppShared> shared) : shared_(std::move(shared)) {}
+
+    const AppContext& context() const { return shared_->context; }
+    const PackageIdentity& package() const { return shared_->context.package_identity; }
+    StateStore& state() const { return shared_->state; }
+    PluginRegistry& plugins() const { return shared_->plugins; }
+    const std::vector<std::string>& process_args() const { return shared_->process_args; }
+
+    // Runs `task` on the main thread; returns false when no loop runs to take it.
+    bool post(std::function<void()> task) const;
+    // Asks the main loop to exit with `code`; returns false when it cannot be delivered.
+    bool request_exit(int code) const;
+
+    std::shared_ptr<MainWindow> window(const std::string& label) const;
+
+    AppShared& shared() const { return *shared_; }
+
+private:
+    std::shared_ptr<AppShared> shared_;
+};
+
+// The application being started, handed to the builder's set-up hook at ready.
+class App {
+public:
+    explicit App(ApplicationHandle handle) : handle_(std::move(handle)) {}
+    const ApplicationHandle& handle() const { return handle_; }
+
+private:
+    ApplicationHandle handle_;
+};
+
+}  // namespace lumen

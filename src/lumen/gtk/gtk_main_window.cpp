@@ -1,0 +1,112 @@
+#include "lumen/gtk/gtk_main_window.hpp"
+
+#include "lumen/gtk/gtk_runtime.hpp"
+#include "lumen/gtk/web_view_factory.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+namespace lumen::gtk {
+
+GtkPageView::GtkPageView(WebKitWebView* view, std::string label, std::string window_label)
+    : view_(view), label_(std::move(label)), window_label_(std::move(window_label)) {
+    g_object_ref(view_);
+}
+
+GtkPageView::~GtkPageView() { g_object_unref(view_); }
+
+std::string GtkPageView::current_url() const {
+    const char* uri = webkit_web_view_get_uri(view_);
+    return uri == nullptr ? std::string() : std::string(uri);
+}
+
+void GtkPageView::evaluate_script(const std::string& script) {
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+}
+
+namespace {
+
+void apply_window_settings(GtkWindow* window, const WindowSettings& settings) {
+    gtk_window_set_title(window, settings.title.c_str());
+    gtk_window_set_default_size(window, static_cast<int>(settings.width), static_cast<int>(settings.height));
+
+    GdkGeometry geometry{};
+    int hints = 0;
+    if (settings.min_width || settings.min_height) {
+        geometry.min_width = static_cast<int>(settings.min_width.value_or(0));
+        geometry.min_height = static_cast<int>(settings.min_height.value_or(0));
+        hints |= GDK_HINT_MIN_SIZE;
+    }
+    if (settings.max_width || settings.max_height) {
+        geometry.max_width = static_cast<int>(settings.max_width.value_or(G_MAXINT));
+        geometry.max_height = static_cast<int>(settings.max_height.value_or(G_MAXINT));
+        hints |= GDK_HINT_MAX_SIZE;
+    }
+    if (hints != 0) gtk_window_set_geometry_hints(window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
+
+    gtk_window_set_resizable(window, settings.resizable);
+    gtk_window_set_decorated(window, settings.decorations);
+    gtk_window_set_deletable(window, settings.closable);
+    gtk_window_set_skip_taskbar_hint(window, settings.skip_taskbar);
+    gtk_window_set_keep_above(window, settings.always_on_top);
+    gtk_window_set_keep_below(window, settings.always_on_bottom);
+    gtk_window_set_accept_focus(window, settings.focus);
+    gtk_window_set_focus_on_map(window, settings.focus);
+    if (settings.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    if (settings.x && settings.y) gtk_window_move(window, static_cast<int>(*settings.x), static_cast<int>(*settings.y));
+    if (settings.visible_on_all_workspaces) gtk_window_stick(window);
+    if (settings.maximized) gtk_window_maximize(window);
+    if (settings.fullscreen) gtk_window_fullscreen(window);
+}
+
+}  // namespace
+
+support::Result<std::shared_ptr<MainWindow>, std::string> GtkMainWindow::create(GtkRuntime& runtime,
+                                                                                const WindowSettings& settings,
+                                                                                PageViewOptions options) {
+    std::shared_ptr<GtkMainWindow> self(new GtkMainWindow(runtime, settings.label));
+    auto view = create_web_view(settings, options);
+    if (!view) return support::err(std::move(view).error());
+
+    self->window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    apply_window_settings(GTK_WINDOW(self->window_), settings);
+    gtk_container_add(GTK_CONTAINER(self->window_), GTK_WIDGET(*view));
+    self->page_view_ = std::make_shared<GtkPageView>(*view, options.label, settings.label);
+
+    g_signal_connect(self->window_, "delete-event", G_CALLBACK(on_delete_event), self.get());
+    g_signal_connect(self->window_, "destroy", G_CALLBACK(on_destroy), self.get());
+
+    if (settings.visible) gtk_widget_show_all(self->window_);
+    // Without a drag destination, dropped files never reach the page.
+    if (!settings.drag_drop_enabled) gtk_drag_dest_unset(GTK_WIDGET(*view));
+    load_page(*view, settings.url);
+    return std::shared_ptr<MainWindow>(std::move(self));
+}
+
+GtkMainWindow::~GtkMainWindow() {
+    if (window_ != nullptr) {
+        g_signal_handlers_disconnect_by_data(window_, this);
+        gtk_widget_destroy(window_);
+    }
+}
+
+void GtkMainWindow::destroy() {
+    if (window_ != nullptr) gtk_widget_destroy(window_);
+}
+
+int GtkMainWindow::on_delete_event(GtkWidget*, void*, GtkMainWindow* self) {
+    // The shell decides whether the window goes.
+    self->runtime_.emit(WindowEvent{self->label_, WindowEventKind::CloseRequested});
+    return TRUE;
+}
+
+void GtkMainWindow::on_destroy(GtkWidget*, GtkMainWindow* self) {
+    self->window_ = nullptr;
+    const std::string label = self->label_;
+    GtkRuntime& runtime = self->runtime_;
+    // `self` may be released while the event is handled.
+    runtime.emit(WindowEvent{label, WindowEventKind::Destroyed});
+}
+
+}  // namespace lumen::gtk

@@ -1,0 +1,57 @@
+// A native GTK window holding one WebKit page view.
+#pragma once
+
+#include "lumen/runtime.hpp"
+#include "lumen/window.hpp"
+
+#include <memory>
+#include <string>
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace lumen::gtk {
+
+class GtkRuntime;
+
+class GtkPageView final : public PageView {
+public:
+    GtkPageView(WebKitWebView* view, std::string label, std::string window_label);
+    ~GtkPageView() override;
+
+    const std::string& label() const override { return label_; }
+    const std::string& window_label() const override { return window_label_; }
+    std::string current_url() const override;
+    void evaluate_script(const std::string& script) override;
+
+    WebKitWebView* web_view() const { return view_; }
+
+private:
+    WebKitWebView* view_;  // one reference held
+    std::string label_;
+    std::string window_label_;
+};
+
+class GtkMainWindow final : public MainWindow {
+public:
+    static support::Result<std::shared_ptr<MainWindow>, std::string> create(GtkRuntime& runtime,
+                                                                            const WindowSettings& settings,
+                                                                            PageViewOptions options);
+    ~GtkMainWindow() override;
+
+    const std::string& label() const override { return label_; }
+    std::shared_ptr<PageView> page_view() const override { return page_view_; }
+    void destroy() override;
+
+private:
+    GtkMainWindow(GtkRuntime& runtime, std::string label) : runtime_(runtime), label_(std::move(label)) {}
+    static int on_delete_event(GtkWidget*, void* event, GtkMainWindow* self);
+    static void on_destroy(GtkWidget*, GtkMainWindow* self);
+
+    GtkRuntime& runtime_;
+    std::string label_;
+    GtkWidget* window_ = nullptr;  // null once destroyed
+    std::shared_ptr<GtkPageView> page_view_;
+};
+
+}  // namespace lumen::gtk

@@ -1,0 +1,50 @@
+#include "lumen/gtk/gtk_runtime.hpp"
+
+#include "lumen/gtk/gtk_main_window.hpp"
+
+#include <gtk/gtk.h>
+
+namespace lumen::gtk {
+
+namespace {
+
+gboolean run_posted_task(gpointer data) {
+    std::unique_ptr<std::function<void()>> task(static_cast<std::function<void()>*>(data));
+    (*task)();
+    return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+support::Result<std::unique_ptr<GtkRuntime>, std::string> GtkRuntime::create() {
+    // The program takes no options: GTK is given no command-line arguments.
+    if (!gtk_init_check(nullptr, nullptr)) return support::err(std::string("cannot open a display"));
+    return std::unique_ptr<GtkRuntime>(new GtkRuntime());
+}
+
+void GtkRuntime::post(std::function<void()> task) {
+    // g_idle_add is safe to call from any thread; the task runs on the main loop.
+    g_idle_add_full(G_PRIORITY_DEFAULT, run_posted_task, new std::function<void()>(std::move(task)), nullptr);
+}
+
+void GtkRuntime::request_exit(int code) {
+    post([this, code] { emit(ExitRequestedEvent{code}); });
+}
+
+void GtkRuntime::emit(const LoopEvent& event) {
+    if (on_event_) on_event_(event);
+}
+
+void GtkRuntime::run(std::function<void(const LoopEvent&)> on_event) {
+    on_event_ = std::move(on_event);
+    post([this] { emit(ReadyEvent{}); });
+    gtk_main();
+    on_event_ = nullptr;
+}
+
+support::Result<std::shared_ptr<MainWindow>, std::string> GtkRuntime::create_window(const WindowSettings& settings,
+                                                                                    PageViewOptions options) {
+    return GtkMainWindow::create(*this, settings, std::move(options));
+}
+
+}  // namespace lumen::gtk

@@ -1,0 +1,31 @@
+// The shell's runtime on GTK 3 and WebKitGTK.
+#pragma once
+
+#include "lumen/runtime.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace lumen::gtk {
+
+class GtkRuntime final : public Runtime {
+public:
+    // Initialises GTK; fails when no display can be opened.
+    static support::Result<std::unique_ptr<GtkRuntime>, std::string> create();
+
+    void post(std::function<void()> task) override;
+    void request_exit(int code) override;
+    void run(std::function<void(const LoopEvent&)> on_event) override;
+    support::Result<std::shared_ptr<MainWindow>, std::string> create_window(const WindowSettings& settings,
+                                                                            PageViewOptions options) override;
+
+    // Hands a loop event to the shell; main thread only.
+    void emit(const LoopEvent& event);
+
+private:
+    GtkRuntime() = default;
+    std::function<void(const LoopEvent&)> on_event_;
+};
+
+}  // namespace lumen::gtk

@@ -1,0 +1,19 @@
+// Making a WebKit web view from a window's settings and loading its page.
+#pragma once
+
+#include "lumen/runtime.hpp"
+
+#include <string>
+
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace lumen::gtk {
+
+// A new web view (floating reference) with its own web context, profile folder, user
+// agent and page scripts, and the navigation rules of the shell.
+support::Result<WebKitWebView*, std::string> create_web_view(const WindowSettings& settings,
+                                                             const PageViewOptions& options);
+
+void load_page(WebKitWebView* view, const PageUrl& url);
+
+}  // namespace lumen::gtk

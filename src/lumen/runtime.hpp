@@ -1,0 +1,36 @@
+// The platform's side of the shell: the main loop, and windows with their page views.
+#pragma once
+
+#include "lumen/config/window_settings.hpp"
+#include "lumen/loop_event.hpp"
+#include "lumen/main_loop.hpp"
+#include "lumen/window.hpp"
+#include "support/result.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumen {
+
+struct PageViewOptions {
+    std::string label;
+    std::optional<std::filesystem::path> data_dir;  // where the web view keeps its profile
+    std::vector<std::string> page_scripts;          // injected into every page, in order
+};
+
+class Runtime : public MainLoop {
+public:
+    // Runs the loop on the calling (main) thread. `on_event` receives the ready event
+    // first, then window events and exit requests, always on the main thread. Returns
+    // only when the loop has stopped without an exit request (the quit message).
+    virtual void run(std::function<void(const LoopEvent&)> on_event) = 0;
+
+    virtual support::Result<std::shared_ptr<MainWindow>, std::string> create_window(const WindowSettings& settings,
+                                                                                    PageViewOptions options) = 0;
+};
+
+}  // namespace lumen
