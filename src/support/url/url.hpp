@@ -31,7 +31,8 @@ std::string serialize_host(const Host& host);
 // Host parser; `is_opaque` is true for non-special schemes.
 Result<Host, UrlError> parse_host(std::string_view input, bool is_opaque);
 
-// UTS #46 domain to ASCII with the Standard's parameters (beStrict false).
+// The domain parser: UTS #46 ToASCII with the Standard's parameters, then the empty and
+// forbidden-domain-code-point checks. Without `be_strict` an ASCII domain is only lowercased.
 Result<std::string, UrlError> domain_to_ascii(std::string_view domain, bool be_strict = false);
 
 enum class ParserState {
@@ -56,6 +57,7 @@ struct Url {
 
     bool is_special() const;
     bool includes_credentials() const;
+    bool cannot_have_username_password_port() const;
 
     // Serializer (href); `exclude_fragment` drops the fragment.
     std::string serialize(bool exclude_fragment = false) const;
@@ -102,6 +104,7 @@ bool is_special_scheme(std::string_view scheme);
 
 // Percent-encode sets of the Standard.
 enum class EncodeSet { C0Control, Fragment, Query, SpecialQuery, Path, Userinfo, Component, FormUrlencoded };
+// UTF-8 percent-encodes `input` (UTF-8) onto `out`; FormUrlencoded writes a space as "+".
 void percent_encode_append(std::string& out, std::string_view input, EncodeSet set);
 std::string percent_decode(std::string_view input);
 

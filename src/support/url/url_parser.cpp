@@ -1,0 +1,614 @@
+// The basic URL parser's state machine, on UTF-8 bytes: every state that looks at a
+// code point only distinguishes ASCII ones, and percent-encoding a non-ASCII code point
+// is percent-encoding its UTF-8 bytes, so a pointer into the bytes stands for one into
+// the code points.
+#include "support/url/code_points.hpp"
+#include "support/url/path_segments.hpp"
+#include "support/url/url.hpp"
+#include "support/url/utf8.hpp"
+
+#include <cstddef>
+#include <utility>
+
+namespace support::url {
+namespace {
+
+constexpr int kEof = -1;
+
+// The input as the state machine reads it: scalar values, leading and trailing C0 control
+// or space removed when `trim`, ASCII tab and newline removed. Allocates only when a
+// byte has to change or go.
+std::string_view prepare_input(std::string_view raw, bool trim, std::string& storage) {
+    std::string_view input = detail::as_scalar_values(raw, storage);
+    if (trim) {
+        while (!input.empty() && detail::is_c0_control_or_space(static_cast<unsigned char>(input.front()))) {
+            input.remove_prefix(1);
+        }
+        while (!input.empty() && detail::is_c0_control_or_space(static_cast<unsigned char>(input.back()))) {
+            input.remove_suffix(1);
+        }
+    }
+    if (input.find_first_of("\t\n\r") == std::string_view::npos) return input;
+    std::string cleaned;
+    cleaned.reserve(input.size());
+    for (const char c : input) {
+        if (!detail::is_ascii_tab_or_newline(c)) cleaned += c;
+    }
+    storage = std::move(cleaned);
+    return storage;
+}
+
+class BasicUrlParser {
+public:
+    BasicUrlParser(std::string_view input, const Url* base, Url& url, ParserState state_override)
+        : input_(input),
+          size_(static_cast<std::ptrdiff_t>(input.size())),
+          base_(base),
+          url_(url),
+          state_override_(state_override),
+          state_(state_override == ParserState::None ? ParserState::SchemeStart : state_override) {
+        update_special();
+    }
+
+    Status<UrlError> run() {
+        for (;;) {
+            const Step step = dispatch();
+            if (step == Step::Return) return ok();
+            if (step == Step::Failure) return err(UrlError{error_});
+            if (pointer_ >= size_) return ok();
+            ++pointer_;
+        }
+    }
+
+private:
+    enum class Step { Continue, Return, Failure };
+
+    bool has_override() const { return state_override_ != ParserState::None; }
+    int c() const { return pointer_ < size_ ? static_cast<unsigned char>(input_[pointer_]) : kEof; }
+    bool remaining_starts_with(char ch) const { return pointer_ + 1 < size_ && input_[pointer_ + 1] == ch; }
+    std::string_view rest() const { return input_.substr(static_cast<std::size_t>(pointer_)); }
+    void update_special() { special_ = is_special_scheme(url_.scheme); }
+
+    Step fail(const char* message) {
+        error_ = message;
+        return Step::Failure;
+    }
+
+    // The authority, host and file host states only append the current code point to the
+    // buffer, so it is always the input range that ends at the pointer.
+    void append_to_span() {
+        if (!span_open_) {
+            span_start_ = pointer_;
+            span_open_ = true;
+        }
+        span_end_ = pointer_ + 1;
+    }
+    std::string_view span() const {
+        if (!span_open_) return {};
+        return input_.substr(static_cast<std::size_t>(span_start_), static_cast<std::size_t>(span_end_ - span_start_));
+    }
+    void clear_span() { span_open_ = false; }
+
+    void start_query() {
+        url_.query.emplace();
+        state_ = ParserState::Query;
+    }
+    void start_fragment() {
+        url_.fragment.emplace();
+        state_ = ParserState::Fragment;
+    }
+
+    // Moves the pointer to the last byte before the next byte in `stops` (or the end),
+    // returning the bytes passed over, starting at the pointer.
+    std::string_view take_until(std::string_view stops) {
+        const std::size_t start = static_cast<std::size_t>(pointer_);
+        std::size_t end = input_.find_first_of(stops, start);
+        if (end == std::string_view::npos) end = input_.size();
+        pointer_ = static_cast<std::ptrdiff_t>(end) - 1;
+        return input_.substr(start, end - start);
+    }
+
+    Step dispatch() {
+        switch (state_) {
+            case ParserState::SchemeStart: return scheme_start_state();
+            case ParserState::Scheme: return scheme_state();
+            case ParserState::NoScheme: return no_scheme_state();
+            case ParserState::SpecialRelativeOrAuthority: return special_relative_or_authority_state();
+            case ParserState::PathOrAuthority: return path_or_authority_state();
+            case ParserState::Relative: return relative_state();
+            case ParserState::RelativeSlash: return relative_slash_state();
+            case ParserState::SpecialAuthoritySlashes: return special_authority_slashes_state();
+            case ParserState::SpecialAuthorityIgnoreSlashes: return special_authority_ignore_slashes_state();
+            case ParserState::Authority: return authority_state();
+            case ParserState::Host:
+            case ParserState::Hostname: return host_state();
+            case ParserState::Port: return port_state();
+            case ParserState::File: return file_state();
+            case ParserState::FileSlash: return file_slash_state();
+            case ParserState::FileHost: return file_host_state();
+            case ParserState::PathStart: return path_start_state();
+            case ParserState::Path: return path_state();
+            case ParserState::OpaquePath: return opaque_path_state();
+            case ParserState::Query: return query_state();
+            case ParserState::Fragment: return fragment_state();
+            case ParserState::None: break;
+        }
+        return fail("invalid parser state");
+    }
+
+    Step scheme_start_state() {
+        if (detail::is_ascii_alpha(c())) {
+            buffer_ += detail::ascii_lowercase(static_cast<char>(c()));
+            state_ = ParserState::Scheme;
+        } else if (!has_override()) {
+            state_ = ParserState::NoScheme;
+            --pointer_;
+        } else {
+            return fail("invalid scheme");
+        }
+        return Step::Continue;
+    }
+
+    Step scheme_state() {
+        const int ch = c();
+        if (detail::is_ascii_alphanumeric(ch) || ch == '+' || ch == '-' || ch == '.') {
+            buffer_ += detail::ascii_lowercase(static_cast<char>(ch));
+            return Step::Continue;
+        }
+        if (ch == ':') {
+            if (has_override()) {
+                const bool buffer_special = is_special_scheme(buffer_);
+                if (special_ != buffer_special) return Step::Return;
+                if ((url_.includes_credentials() || url_.port) && buffer_ == "file") return Step::Return;
+                if (url_.scheme == "file" && url_.host && std::holds_alternative<EmptyHost>(*url_.host)) {
+                    return Step::Return;
+                }
+            }
+            url_.scheme = std::move(buffer_);
+            buffer_.clear();
+            update_special();
+            if (has_override()) {
+                if (url_.port && url_.port == default_port(url_.scheme)) url_.port.reset();
+                return Step::Return;
+            }
+            if (url_.scheme == "file") {
+                state_ = ParserState::File;
+            } else if (special_ && base_ != nullptr && base_->scheme == url_.scheme) {
+                state_ = ParserState::SpecialRelativeOrAuthority;
+            } else if (special_) {
+                state_ = ParserState::SpecialAuthoritySlashes;
+            } else if (remaining_starts_with('/')) {
+                state_ = ParserState::PathOrAuthority;
+                ++pointer_;
+            } else {
+                url_.has_opaque_path = true;
+                url_.opaque_path.clear();
+                state_ = ParserState::OpaquePath;
+            }
+            return Step::Continue;
+        }
+        if (!has_override()) {
+            buffer_.clear();
+            state_ = ParserState::NoScheme;
+            pointer_ = -1;
+            return Step::Continue;
+        }
+        return fail("invalid scheme");
+    }
+
+    Step no_scheme_state() {
+        if (base_ == nullptr || (base_->has_opaque_path && c() != '#')) {
+            return fail("relative URL without a base");
+        }
+        if (base_->has_opaque_path) {
+            url_.scheme = base_->scheme;
+            update_special();
+            url_.has_opaque_path = true;
+            url_.opaque_path = base_->opaque_path;
+            url_.query = base_->query;
+            start_fragment();
+        } else if (base_->scheme != "file") {
+            state_ = ParserState::Relative;
+            --pointer_;
+        } else {
+            state_ = ParserState::File;
+            --pointer_;
+        }
+        return Step::Continue;
+    }
+
+    Step special_relative_or_authority_state() {
+        if (c() == '/' && remaining_starts_with('/')) {
+            state_ = ParserState::SpecialAuthorityIgnoreSlashes;
+            ++pointer_;
+        } else {
+            state_ = ParserState::Relative;
+            --pointer_;
+        }
+        return Step::Continue;
+    }
+
+    Step path_or_authority_state() {
+        if (c() == '/') {
+            state_ = ParserState::Authority;
+        } else {
+            state_ = ParserState::Path;
+            --pointer_;
+        }
+        return Step::Continue;
+    }
+
+    void copy_authority_from_base() {
+        url_.username = base_->username;
+        url_.password = base_->password;
+        url_.host = base_->host;
+        url_.port = base_->port;
+    }
+
+    Step relative_state() {
+        url_.scheme = base_->scheme;
+        update_special();
+        const int ch = c();
+        if (ch == '/' || (special_ && ch == '\\')) {
+            state_ = ParserState::RelativeSlash;
+            return Step::Continue;
+        }
+        copy_authority_from_base();
+        url_.path = base_->path;
+        url_.query = base_->query;
+        if (ch == '?') {
+            start_query();
+        } else if (ch == '#') {
+            start_fragment();
+        } else if (ch != kEof) {
+            url_.query.reset();
+            detail::shorten_path(url_);
+            state_ = ParserState::Path;
+            --pointer_;
+        }
+        return Step::Continue;
+    }
+
+    Step relative_slash_state() {
+        const int ch = c();
+        if (special_ && (ch == '/' || ch == '\\')) {
+            state_ = ParserState::SpecialAuthorityIgnoreSlashes;
+        } else if (ch == '/') {
+            state_ = ParserState::Authority;
+        } else {
+            copy_authority_from_base();
+            state_ = ParserState::Path;
+            --pointer_;
+        }
+        return Step::Continue;
+    }
+
+    Step special_authority_slashes_state() {
+        if (c() == '/' && remaining_starts_with('/')) {
+            ++pointer_;
+        } else {
+            --pointer_;
+        }
+        state_ = ParserState::SpecialAuthorityIgnoreSlashes;
+        return Step::Continue;
+    }
+
+    Step special_authority_ignore_slashes_state() {
+        if (c() != '/' && c() != '\\') {
+            state_ = ParserState::Authority;
+            --pointer_;
+        }
+        return Step::Continue;
+    }
+
+    bool ends_authority(int ch) const {
+        return ch == kEof || ch == '/' || ch == '?' || ch == '#' || (special_ && ch == '\\');
+    }
+
+    Step authority_state() {
+        const int ch = c();
+        if (ch == '@') {
+            std::string_view credentials = span();
+            if (!password_token_seen_) {
+                if (at_sign_seen_) url_.username += "%40";
+                const std::size_t colon = credentials.find(':');
+                percent_encode_append(url_.username, credentials.substr(0, colon), EncodeSet::Userinfo);
+                if (colon != std::string_view::npos) {
+                    password_token_seen_ = true;
+                    credentials.remove_prefix(colon + 1);
+                } else {
+                    credentials = {};
+                }
+            } else if (at_sign_seen_) {
+                url_.password += "%40";
+            }
+            if (password_token_seen_) percent_encode_append(url_.password, credentials, EncodeSet::Userinfo);
+            at_sign_seen_ = true;
+            clear_span();
+        } else if (ends_authority(ch)) {
+            if (at_sign_seen_ && span().empty()) return fail("credentials without a host");
+            pointer_ -= static_cast<std::ptrdiff_t>(span().size()) + 1;
+            clear_span();
+            state_ = ParserState::Host;
+        } else {
+            append_to_span();
+        }
+        return Step::Continue;
+    }
+
+    Step store_host(std::string_view text) {
+        auto host = parse_host(text, !special_);
+        if (!host) {
+            error_storage_ = std::move(host).error().message;
+            error_ = error_storage_.c_str();
+            return Step::Failure;
+        }
+        url_.host = std::move(host).value();
+        return Step::Continue;
+    }
+
+    Step host_state() {
+        const int ch = c();
+        if (has_override() && url_.scheme == "file") {
+            --pointer_;
+            state_ = ParserState::FileHost;
+        } else if (ch == ':' && !inside_brackets_) {
+            if (span().empty()) return fail("missing host");
+            if (state_override_ == ParserState::Hostname) return fail("port given to the hostname");
+            if (store_host(span()) == Step::Failure) return Step::Failure;
+            clear_span();
+            state_ = ParserState::Port;
+        } else if (ends_authority(ch)) {
+            --pointer_;
+            if (special_ && span().empty()) return fail("missing host");
+            if (has_override() && span().empty() && (url_.includes_credentials() || url_.port)) {
+                return fail("credentials or port without a host");
+            }
+            if (store_host(span()) == Step::Failure) return Step::Failure;
+            clear_span();
+            state_ = ParserState::PathStart;
+            if (has_override()) return Step::Return;
+        } else {
+            if (ch == '[') inside_brackets_ = true;
+            if (ch == ']') inside_brackets_ = false;
+            append_to_span();
+        }
+        return Step::Continue;
+    }
+
+    Step port_state() {
+        const int ch = c();
+        if (detail::is_ascii_digit(ch)) {
+            // Saturates just past the largest port; the exact excess does not matter.
+            port_ = port_ * 10 + static_cast<std::uint32_t>(ch - '0');
+            if (port_ > 65536) port_ = 65536;
+            port_digits_seen_ = true;
+            return Step::Continue;
+        }
+        if (ends_authority(ch) || has_override()) {
+            if (port_digits_seen_) {
+                if (port_ > 65535) return fail("port out of range");
+                const auto port = static_cast<std::uint16_t>(port_);
+                if (port == default_port(url_.scheme)) {
+                    url_.port.reset();
+                } else {
+                    url_.port = port;
+                }
+                port_ = 0;
+                port_digits_seen_ = false;
+                if (has_override()) return Step::Return;
+            }
+            if (has_override()) return fail("invalid port");
+            state_ = ParserState::PathStart;
+            --pointer_;
+            return Step::Continue;
+        }
+        return fail("invalid port");
+    }
+
+    Step file_state() {
+        url_.scheme = "file";
+        update_special();
+        url_.host = EmptyHost{};
+        const int ch = c();
+        if (ch == '/' || ch == '\\') {
+            state_ = ParserState::FileSlash;
+        } else if (base_ != nullptr && base_->scheme == "file") {
+            url_.host = base_->host;
+            url_.path = base_->path;
+            url_.query = base_->query;
+            if (ch == '?') {
+                start_query();
+            } else if (ch == '#') {
+                start_fragment();
+            } else if (ch != kEof) {
+                url_.query.reset();
+                if (!detail::starts_with_windows_drive_letter(rest())) {
+                    detail::shorten_path(url_);
+                } else {
+                    url_.path.clear();
+                }
+                state_ = ParserState::Path;
+                --pointer_;
+            }
+        } else {
+            state_ = ParserState::Path;
+            --pointer_;
+        }
+        return Step::Continue;
+    }
+
+    Step file_slash_state() {
+        const int ch = c();
+        if (ch == '/' || ch == '\\') {
+            state_ = ParserState::FileHost;
+            return Step::Continue;
+        }
+        if (base_ != nullptr && base_->scheme == "file") {
+            url_.host = base_->host;
+            if (!detail::starts_with_windows_drive_letter(rest()) && !base_->path.empty() &&
+                detail::is_normalized_windows_drive_letter(base_->path[0])) {
+                url_.path.push_back(base_->path[0]);
+            }
+        }
+        state_ = ParserState::Path;
+        --pointer_;
+        return Step::Continue;
+    }
+
+    Step file_host_state() {
+        const int ch = c();
+        if (!(ch == kEof || ch == '/' || ch == '\\' || ch == '?' || ch == '#')) {
+            append_to_span();
+            return Step::Continue;
+        }
+        --pointer_;
+        if (!has_override() && detail::is_windows_drive_letter(span())) {
+            // The drive letter stays in the buffer and becomes the first path segment.
+            buffer_.assign(span());
+            clear_span();
+            state_ = ParserState::Path;
+        } else if (span().empty()) {
+            url_.host = EmptyHost{};
+            if (has_override()) return Step::Return;
+            state_ = ParserState::PathStart;
+        } else {
+            if (store_host(span()) == Step::Failure) return Step::Failure;
+            if (const auto* domain = std::get_if<Domain>(&*url_.host); domain && domain->ascii == "localhost") {
+                url_.host = EmptyHost{};
+            }
+            if (has_override()) return Step::Return;
+            clear_span();
+            state_ = ParserState::PathStart;
+        }
+        return Step::Continue;
+    }
+
+    Step path_start_state() {
+        const int ch = c();
+        if (special_) {
+            state_ = ParserState::Path;
+            if (ch != '/' && ch != '\\') --pointer_;
+        } else if (!has_override() && ch == '?') {
+            start_query();
+        } else if (!has_override() && ch == '#') {
+            start_fragment();
+        } else if (ch != kEof) {
+            state_ = ParserState::Path;
+            if (ch != '/') --pointer_;
+        } else if (has_override() && !url_.host) {
+            url_.path.emplace_back();
+        }
+        return Step::Continue;
+    }
+
+    Step path_state() {
+        const int ch = c();
+        const bool slash = ch == '/' || (special_ && ch == '\\');
+        if (ch == kEof || slash || (!has_override() && (ch == '?' || ch == '#'))) {
+            if (detail::is_double_dot_segment(buffer_)) {
+                detail::shorten_path(url_);
+                if (!slash) url_.path.emplace_back();
+            } else if (detail::is_single_dot_segment(buffer_)) {
+                if (!slash) url_.path.emplace_back();
+            } else {
+                if (url_.scheme == "file" && url_.path.empty() && detail::is_windows_drive_letter(buffer_)) {
+                    buffer_[1] = ':';
+                }
+                url_.path.push_back(std::move(buffer_));
+            }
+            buffer_.clear();
+            if (ch == '?') start_query();
+            if (ch == '#') start_fragment();
+            return Step::Continue;
+        }
+        const std::string_view stops = has_override() ? (special_ ? "/\\" : "/")
+                                                      : (special_ ? "/\\?#" : "/?#");
+        percent_encode_append(buffer_, take_until(stops), EncodeSet::Path);
+        return Step::Continue;
+    }
+
+    Step opaque_path_state() {
+        const int ch = c();
+        if (ch == '?') {
+            start_query();
+        } else if (ch == '#') {
+            start_fragment();
+        } else if (ch == ' ') {
+            // A space before the query or fragment is encoded so that it cannot end the path.
+            url_.opaque_path += remaining_starts_with('?') || remaining_starts_with('#') ? "%20" : " ";
+        } else if (ch != kEof) {
+            percent_encode_append(url_.opaque_path, take_until("?# "), EncodeSet::C0Control);
+        }
+        return Step::Continue;
+    }
+
+    Step query_state() {
+        const int ch = c();
+        if (ch == kEof || (!has_override() && ch == '#')) {
+            if (ch == '#') start_fragment();
+            return Step::Continue;
+        }
+        const std::string_view text = has_override() ? take_until({}) : take_until("#");
+        percent_encode_append(*url_.query, text, special_ ? EncodeSet::SpecialQuery : EncodeSet::Query);
+        return Step::Continue;
+    }
+
+    Step fragment_state() {
+        if (c() != kEof) percent_encode_append(*url_.fragment, take_until({}), EncodeSet::Fragment);
+        return Step::Continue;
+    }
+
+    std::string_view input_;
+    std::ptrdiff_t size_;
+    const Url* base_;
+    Url& url_;
+    ParserState state_override_;
+    ParserState state_;
+    std::ptrdiff_t pointer_ = 0;
+    bool special_ = false;
+
+    std::string buffer_;  // scheme, or the path segment being read
+    std::ptrdiff_t span_start_ = 0;
+    std::ptrdiff_t span_end_ = 0;
+    bool span_open_ = false;
+    std::uint32_t port_ = 0;
+    bool port_digits_seen_ = false;
+
+    bool at_sign_seen_ = false;
+    bool inside_brackets_ = false;
+    bool password_token_seen_ = false;
+
+    const char* error_ = "";
+    std::string error_storage_;
+};
+
+}  // namespace
+
+Status<UrlError> basic_url_parse(std::string_view input, const Url* base, Url& url,
+                                 ParserState state_override) {
+    const bool url_given = state_override != ParserState::None;
+    std::optional<Url> base_copy;
+    if (!url_given) {
+        if (base == &url) base = &base_copy.emplace(url);
+        url = Url{};
+    }
+    std::string storage;
+    const std::string_view prepared = prepare_input(input, !url_given, storage);
+    return BasicUrlParser(prepared, base, url, state_override).run();
+}
+
+Result<Url, UrlError> parse_url(std::string_view input, const Url* base) {
+    Url url;
+    auto status = basic_url_parse(input, base, url, ParserState::None);
+    if (!status) return err(std::move(status).error());
+    return url;
+}
+
+Result<Url, UrlError> parse_url(std::string_view input, std::string_view base) {
+    auto parsed_base = parse_url(base);
+    if (!parsed_base) return parsed_base;
+    return parse_url(input, &parsed_base.value());
+}
+
+}  // namespace support::url
