@@ -1,0 +1,213 @@
+"""End-to-end test harness: a real X display (Xvfb + openbox), https servers on loopback
+for the test host names, the program started with fresh per-user folders, and helpers to
+look at its window. Used inside in_namespace.sh."""
+import fcntl
+import http.server
+import os
+import shutil
+import signal
+import socket
+import ssl
+import subprocess
+import tempfile
+import threading
+import time
+
+WORKDIR = os.environ.get("MIRELUNE_E2E_WORKDIR", "")
+
+
+def wait_until(predicate, timeout=20.0, interval=0.1, what="condition"):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(interval)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+class Display:
+    """Xvfb on a display number reserved with a lock file, with openbox managing it."""
+
+    def __init__(self):
+        self.number, self._lock = self._reserve()
+        self.name = f":{self.number}"
+        self._xvfb = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until(lambda: self._x_ready(), what="Xvfb")
+        self._wm = subprocess.Popen(["openbox"], env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
+                   what="openbox")
+
+    @staticmethod
+    def _reserve():
+        for number in range(140, 400):
+            lock = open(f"/tmp/.mirelune-e2e-display-{number}.lock", "w")
+            try:
+                fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            except OSError:
+                lock.close()
+                continue
+            if not os.path.exists(f"/tmp/.X{number}-lock"):
+                return number, lock
+            lock.close()
+        raise RuntimeError("no free display number")
+
+    def _x_ready(self):
+        return subprocess.run(["xdpyinfo"], env=self.env(), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0
+
+    def env(self):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.name
+        return env
+
+    def run(self, *args, check=False):
+        result = subprocess.run(list(args), env=self.env(), capture_output=True, text=True)
+        if check and result.returncode != 0:
+            raise AssertionError(f"{args} failed: {result.stderr}")
+        return result.stdout
+
+    def find_window(self, title="^Mirelune$", timeout=20.0):
+        """The mapped X window that carries the title."""
+        def found():
+            ids = self.run("xdotool", "search", "--onlyvisible", "--name", title).split()
+            return ids[0] if ids else None
+        return wait_until(found, timeout=timeout, what=f"window {title}")
+
+    def screenshot(self, path):
+        self.run("import", "-window", "root", path, check=True)
+
+    def close(self):
+        for process in (self._wm, self._xvfb):
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+        self._lock.close()
+
+
+class Program:
+    """The program under test, started with fresh HOME and XDG folders under dbus-run-session."""
+
+    def __init__(self, executable, display, extra_env=None, stdout=subprocess.PIPE):
+        self.root = tempfile.mkdtemp(prefix="mirelune-e2e-")
+        self.dirs = {}
+        for name in ("home", "config", "data", "cache", "runtime"):
+            path = os.path.join(self.root, name)
+            os.makedirs(path, mode=0o700)
+            self.dirs[name] = path
+        env = display.env() if display else dict(os.environ)
+        env.update({
+            "HOME": self.dirs["home"], "XDG_CONFIG_HOME": self.dirs["config"], "XDG_DATA_HOME": self.dirs["data"],
+            "XDG_CACHE_HOME": self.dirs["cache"], "XDG_RUNTIME_DIR": self.dirs["runtime"],
+            "NO_AT_BRIDGE": "1", "GTK_A11Y": "none",
+        })
+        env.update(extra_env or {})
+        self.env = env
+        self.executable = executable
+        self._stdout_mode = stdout
+        self.process = None
+
+    def start(self, args=()):
+        self.process = subprocess.Popen(
+            ["env", "--default-signal=INT,QUIT", "dbus-run-session", "--", self.executable, *args],
+            env=self.env, stdout=self._stdout_mode, stderr=subprocess.PIPE, start_new_session=True)
+        return self
+
+    def wait(self, timeout=30.0):
+        out, err = self.process.communicate(timeout=timeout)
+        return self.process.returncode, (out or b"").decode(errors="replace"), err.decode(errors="replace")
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGTERM)
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.process.pid, signal.SIGKILL)
+                self.process.wait()
+
+    def cleanup(self):
+        self.stop()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class _QuietHandler(http.server.BaseHTTPRequestHandler):
+    routes = {}
+    requests = []
+    lock = threading.Lock()
+
+    def log_message(self, *args):
+        pass
+
+    def _serve(self):
+        body = b""
+        length = int(self.headers.get("Content-Length") or 0)
+        if length:
+            body = self.rfile.read(length)
+        with self.lock:
+            self.requests.append({"method": self.command, "path": self.path, "headers": dict(self.headers),
+                                  "host": self.headers.get("Host", ""), "body": body})
+        route = self.routes.get(self.path.split("?")[0]) or self.routes.get("*")
+        if route is None:
+            self.send_response(404)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        status, content_type, payload = route(self) if callable(route) else route
+        if isinstance(payload, str):
+            payload = payload.encode()
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(payload)))
+        self.end_headers()
+        self.wfile.write(payload)
+
+    do_GET = _serve
+    do_POST = _serve
+
+
+class HttpsServer:
+    """A threaded https server on 127.0.0.1:443 whose certificate covers the test host
+    names. `routes` maps a path to (status, content type, body) or to a callable giving it."""
+
+    def __init__(self, routes, port=443, cert="server"):
+        handler = type("Handler", (_QuietHandler,), {"routes": dict(routes), "requests": [],
+                                                       "lock": threading.Lock()})
+        self.handler = handler
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(os.path.join(WORKDIR, f"{cert}.crt"), os.path.join(WORKDIR, f"{cert}.key"))
+
+        class Server(http.server.ThreadingHTTPServer):
+            daemon_threads = True
+            allow_reuse_address = True
+
+            def process_request_thread(self, request, client_address):
+                # The handshake runs in the connection's thread so one failing client stalls nobody.
+                try:
+                    request = context.wrap_socket(request, server_side=True)
+                except (ssl.SSLError, OSError):
+                    request.close()
+                    return
+                super().process_request_thread(request, client_address)
+
+        self.server = Server(("127.0.0.1", port), handler)
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    @property
+    def requests(self):
+        with self.handler.lock:
+            return list(self.handler.requests)
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
