@@ -45,6 +45,8 @@ std::string_view kind_name(UpdateErrorKind kind);
 struct CarriedError {
     std::string kind;     // e.g. "NotFound", "InvalidSignature"
     std::string message;  // e.g. "No such file or directory (os error 2)"
+
+    friend bool operator==(const CarriedError&, const CarriedError&) = default;
 };
 
 class UpdateError {
