@@ -150,7 +150,7 @@ TEST_F(UpdateCheck, SendsJsonAcceptAndTheUpdaterUserAgent) {
 }
 
 TEST_F(UpdateCheck, FillsPlaceholdersInPathAndQuery) {
-    server.set_routes({{"/windows/x86_64/0.1.0", {{"status", 204}}}});
+    server.set_routes({{"/windows/x86_64/0.1.0", {{"status", 204}}}, {"/1.2.0%2Bbuild5", {{"status", 204}}}});
     ASSERT_TRUE(check_for_update(client_for({server.url("/{{target}}/{{arch}}/{{current_version}}?v={{current_version}}&a={{arch}}")})));
     ASSERT_TRUE(check_for_update(client_for({server.url("/{{current_version}}")}, "1.2.0+build5")));
     const auto requests = server.requests();
