@@ -184,6 +184,9 @@ class HttpsServer:
             daemon_threads = True
             allow_reuse_address = True
 
+            def handle_error(self, request, client_address):
+                pass  # clients that drop the connection are not the server's fault
+
             def process_request_thread(self, request, client_address):
                 # The handshake runs in the connection's thread so one failing client stalls nobody.
                 try:
