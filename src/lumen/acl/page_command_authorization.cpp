@@ -1,0 +1,32 @@
+#include "lumen/acl/page_command_authorization.hpp"
+
+#include "lumen/acl/command_access.hpp"
+#include "lumen/shell_name.hpp"
+
+#include <mutex>
+#include <utility>
+
+namespace lumen::acl {
+
+AccessDecision authorize_page_command(CommandAuthority& authority, std::string_view command,
+                                      std::string_view window_label, std::string_view page_view_label,
+                                      const support::url::Url& page_url, const OriginClassifier& classifier) {
+    const CommandOrigin origin = classify_page_origin(classifier, page_url);
+    std::optional<GrantList> grants;
+    bool app_manifest = false;
+    {
+        std::lock_guard lock(*authority.mutex);
+        grants = check_command_access(authority, command, window_label, page_view_label, origin);
+        app_manifest = has_app_manifest(authority);
+    }
+    const bool subject = (command.starts_with("plugin:") || app_manifest) && command != kChannelFetchCommand;
+    if (subject && !grants) {
+        std::string message = "Command ";
+        message += command;
+        message += " not allowed by ACL";
+        return CommandRefused{std::move(message)};
+    }
+    return CommandAllowed{std::move(grants)};
+}
+
+}  // namespace lumen::acl

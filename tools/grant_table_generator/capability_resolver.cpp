@@ -1,0 +1,79 @@
+#include "grant_table_generator/capability_resolver.hpp"
+
+#include "context/permissions/module_declarations.hpp"
+#include "context/permissions/permission_naming.hpp"
+
+#include <string_view>
+
+namespace grant_table_generator {
+namespace {
+
+namespace permissions = mirelune::permissions;
+
+support::Status<std::string> resolve(std::string_view reference, ResolvedKeys& keys);
+
+support::Status<std::string> resolve_in_group(const permissions::BundleGroupDeclaration& group,
+                                              std::string_view name, ResolvedKeys& keys) {
+    if (name != permissions::kDefaultBundleId) {
+        return support::err("\"" + std::string(group.manifest_key) + "\" has no permission \"" +
+                            std::string(name) + "\"");
+    }
+    for (std::string_view member : group.member_modules) {
+        if (auto status = resolve(permissions::bundle_reference(member, permissions::kDefaultBundleId), keys);
+            !status) {
+            return status;
+        }
+    }
+    return support::ok();
+}
+
+support::Status<std::string> resolve_in_module(const permissions::ModuleDeclaration& module, std::string_view name,
+                                               ResolvedKeys& keys) {
+    if (name == permissions::kDefaultBundleId) {
+        for (std::string_view command : module.bundle_commands) {
+            keys.allowed.insert(permissions::command_key(module.manifest_key, command));
+        }
+        return support::ok();
+    }
+    for (std::string_view command : module.commands) {
+        if (name == permissions::allow_identifier(command)) {
+            keys.allowed.insert(permissions::command_key(module.manifest_key, command));
+            return support::ok();
+        }
+        if (name == permissions::deny_identifier(command)) {
+            keys.denied.insert(permissions::command_key(module.manifest_key, command));
+            return support::ok();
+        }
+    }
+    return support::err("\"" + std::string(module.manifest_key) + "\" has no permission \"" + std::string(name) +
+                        "\"");
+}
+
+support::Status<std::string> resolve(std::string_view reference, ResolvedKeys& keys) {
+    const auto colon = reference.rfind(':');
+    if (colon == std::string_view::npos) {
+        return support::err("permission \"" + std::string(reference) + "\" names no manifest");
+    }
+    const std::string_view manifest_key = reference.substr(0, colon);
+    const std::string_view name = reference.substr(colon + 1);
+    if (manifest_key == permissions::kCoreBundleGroup.manifest_key) {
+        return resolve_in_group(permissions::kCoreBundleGroup, name, keys);
+    }
+    if (const auto* module = permissions::find_module_declaration(manifest_key)) {
+        return resolve_in_module(*module, name, keys);
+    }
+    return support::err("no manifest \"" + std::string(manifest_key) + "\" for permission \"" +
+                        std::string(reference) + "\"");
+}
+
+}  // namespace
+
+support::Result<ResolvedKeys, std::string> resolve_permissions(const std::vector<std::string>& references) {
+    ResolvedKeys keys;
+    for (const std::string& reference : references) {
+        if (auto status = resolve(reference, keys); !status) return support::err(std::move(status).error());
+    }
+    return keys;
+}
+
+}  // namespace grant_table_generator
