@@ -1,4 +1,5 @@
 #include "updater/download.hpp"
+#include "updater/download_and_install.hpp"
 #include "updater/loopback_server.hpp"
 #include "updater/minisign_tool.hpp"
 #include "updater/user_agent.hpp"
@@ -254,6 +255,38 @@ TEST_F(PackageDownload, TimeoutStopsASlowServer) {
     EXPECT_EQ(bytes.error().kind(), UpdateErrorKind::HttpClient);
     ASSERT_TRUE(bytes.error().carried());
     EXPECT_EQ(bytes.error().carried()->kind, "Timeout");
+}
+
+TEST_F(PackageDownload, HandsOnlyAVerifiedPackageToTheInstaller) {
+    const std::string package = "MZ" + pattern_body(2000);
+    server_.set_routes({{"/setup.exe", {{"body_base64", updater_test::base64_of(package)}}}});
+    PendingUpdate pending = pending_for("/setup.exe", package);
+    pending.app_name = "Mirelune";
+    pending.version = "0.2.0";
+    pending.process_args = {"/opt/mirelune/mirelune"};
+    int before_exit_runs = 0;
+    pending.before_exit = [&] { ++before_exit_runs; };
+    std::vector<platform::InstallerLaunch> launches;
+    std::vector<int> exits;
+    const InstallEnvironment environment{work_.path(), [&](const platform::InstallerLaunch& l) { launches.push_back(l); },
+                                         [&](int code) { exits.push_back(code); }};
+
+    ASSERT_TRUE(download_and_install_update(pending, progress_.on_chunk(), progress_.on_finished(), environment));
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].file.filename(), "Mirelune-0.2.0-installer.exe");
+    EXPECT_EQ(updater_test::read_file(launches[0].file), package);
+    EXPECT_EQ(launches[0].parameters, "/P /R /UPDATE /ARGS");
+    EXPECT_EQ(exits, std::vector<int>{0});
+    EXPECT_EQ(before_exit_runs, 1);
+    EXPECT_EQ(progress_.finished, 1);
+
+    progress_ = {};
+    pending.signature = signature_of(package + "tampered");
+    const auto refused = download_and_install_update(pending, progress_.on_chunk(), progress_.on_finished(), environment);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind(), UpdateErrorKind::Minisign);
+    EXPECT_EQ(launches.size(), 1u);
+    EXPECT_EQ(before_exit_runs, 1);
 }
 
 }  // namespace

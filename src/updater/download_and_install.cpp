@@ -1,0 +1,13 @@
+#include "updater/download_and_install.hpp"
+
+namespace updater {
+
+support::Status<UpdateError> download_and_install_update(PendingUpdate& pending, const DownloadChunkCallback& on_chunk,
+                                                         const DownloadFinishedCallback& on_finished,
+                                                         const InstallEnvironment& environment) {
+    auto bytes = download_update(pending, on_chunk, on_finished);
+    if (!bytes) return support::err(std::move(bytes).error());
+    return install_update(pending, *bytes, environment);
+}
+
+}  // namespace updater
