@@ -4,6 +4,7 @@
 
 #include "support/result.hpp"
 #include "support/url/url.hpp"
+#include "support/urlpattern/url_pattern_error.hpp"
 
 #include <map>
 #include <memory>
@@ -12,10 +13,6 @@
 #include <string_view>
 
 namespace support::urlpattern {
-
-struct UrlPatternError {
-    std::string message;
-};
 
 // A URLPatternInit dictionary; absent members stay unset.
 struct UrlPatternInit {
@@ -66,6 +63,8 @@ public:
     bool test(const url::Url& input) const;
 
 private:
+    explicit UrlPattern(std::shared_ptr<const CompiledUrlPattern> compiled) : compiled_(std::move(compiled)) {}
+
     std::shared_ptr<const CompiledUrlPattern> compiled_;
 };
 

@@ -1,0 +1,117 @@
+#include "support/urlpattern/compiled_regex.hpp"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+namespace support::urlpattern {
+
+namespace {
+
+// About a few milliseconds of backtracking, and a few MiB of backtracking frames.
+constexpr std::uint32_t kMatchLimit = 1'000'000;
+constexpr std::uint32_t kDepthLimit = 100'000;
+constexpr std::uint32_t kHeapLimitKib = 8 * 1024;
+
+pcre2_code* code_of(void* code) { return static_cast<pcre2_code*>(code); }
+
+// Per-thread match data, grown on demand and kept for the thread's next match, and the
+// match context that carries the limits.
+class MatchScratch {
+public:
+    MatchScratch() {
+        context_ = pcre2_match_context_create(nullptr);
+        if (context_ != nullptr) {
+            pcre2_set_match_limit(context_, kMatchLimit);
+            pcre2_set_depth_limit(context_, kDepthLimit);
+            pcre2_set_heap_limit(context_, kHeapLimitKib);
+        }
+    }
+    ~MatchScratch() {
+        pcre2_match_data_free(data_);
+        pcre2_match_context_free(context_);
+    }
+    MatchScratch(const MatchScratch&) = delete;
+    MatchScratch& operator=(const MatchScratch&) = delete;
+
+    pcre2_match_context* context() const { return context_; }
+
+    pcre2_match_data* data(std::uint32_t pairs) {
+        if (data_ == nullptr || pcre2_get_ovector_count(data_) < pairs) {
+            pcre2_match_data_free(data_);
+            data_ = pcre2_match_data_create(pairs, nullptr);
+        }
+        return data_;
+    }
+
+    pcre2_match_data* current() const { return data_; }
+
+private:
+    pcre2_match_context* context_ = nullptr;
+    pcre2_match_data* data_ = nullptr;
+};
+
+MatchScratch& scratch() {
+    thread_local MatchScratch instance;
+    return instance;
+}
+
+std::string error_text(int code) {
+    PCRE2_UCHAR buffer[256];
+    if (pcre2_get_error_message(code, buffer, sizeof buffer) < 0) return "error " + std::to_string(code);
+    return reinterpret_cast<const char*>(buffer);
+}
+
+}  // namespace
+
+void CompiledRegex::CodeDeleter::operator()(void* code) const { pcre2_code_free(code_of(code)); }
+
+Result<CompiledRegex, UrlPatternError> CompiledRegex::compile(std::string_view pattern, bool ignore_case) {
+    std::uint32_t options = PCRE2_UTF | PCRE2_MATCH_UNSET_BACKREF | PCRE2_NEVER_BACKSLASH_C;
+    if (ignore_case) options |= PCRE2_CASELESS;
+    int error_code = 0;
+    PCRE2_SIZE error_offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &error_code,
+                                     &error_offset, nullptr);
+    if (code == nullptr) {
+        return err(UrlPatternError{"invalid regular expression: " + error_text(error_code)});
+    }
+    // Without JIT support (or memory for it) matching falls back to the interpreter.
+    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+    return CompiledRegex(code);
+}
+
+int CompiledRegex::run(std::string_view subject, std::uint32_t pairs) const {
+    MatchScratch& thread_scratch = scratch();
+    pcre2_match_data* data = thread_scratch.data(pairs);
+    if (data == nullptr || thread_scratch.context() == nullptr) return PCRE2_ERROR_NOMEMORY;
+    const auto* text = reinterpret_cast<PCRE2_SPTR>(subject.data());
+    int result = pcre2_match(code_of(code_.get()), text, subject.size(), 0, 0, data, thread_scratch.context());
+    if (result == PCRE2_ERROR_JIT_STACKLIMIT) {
+        // The JIT's fixed stack ran out; the interpreter keeps its frames on the heap.
+        result = pcre2_match(code_of(code_.get()), text, subject.size(), 0, PCRE2_NO_JIT, data, thread_scratch.context());
+    }
+    return result;
+}
+
+bool CompiledRegex::matches(std::string_view subject) const { return run(subject, 1) >= 0; }
+
+std::optional<std::vector<std::optional<std::string>>> CompiledRegex::capture(std::string_view subject,
+                                                                             std::size_t group_count) const {
+    const auto pairs = static_cast<std::uint32_t>(group_count + 1);
+    if (run(subject, pairs) < 0) return std::nullopt;
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(scratch().current());
+    std::vector<std::optional<std::string>> groups;
+    groups.reserve(group_count);
+    for (std::size_t group = 1; group <= group_count; ++group) {
+        const PCRE2_SIZE start = ovector[2 * group];
+        const PCRE2_SIZE end = ovector[2 * group + 1];
+        if (start == PCRE2_UNSET) {
+            groups.emplace_back(std::nullopt);
+        } else {
+            groups.emplace_back(std::string(subject.substr(start, end - start)));
+        }
+    }
+    return groups;
+}
+
+}  // namespace support::urlpattern

@@ -1,0 +1,43 @@
+// A compiled PCRE2 pattern, shared read-only between threads. Matching is bounded by match,
+// depth and heap limits, so no subject can make it run away; a subject that would exceed
+// them does not match. Each thread reuses its own match data across calls.
+#pragma once
+
+#include "support/result.hpp"
+#include "support/urlpattern/url_pattern_error.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace support::urlpattern {
+
+class CompiledRegex {
+public:
+    // `pattern` is PCRE2 syntax for UTF mode.
+    static Result<CompiledRegex, UrlPatternError> compile(std::string_view pattern, bool ignore_case);
+
+    // Whether the whole of `subject` matches (the pattern anchors itself).
+    bool matches(std::string_view subject) const;
+
+    // The first `group_count` capturing groups of a match, an unset group as nothing; no
+    // value when the subject does not match.
+    std::optional<std::vector<std::optional<std::string>>> capture(std::string_view subject,
+                                                                   std::size_t group_count) const;
+
+private:
+    struct CodeDeleter {
+        void operator()(void* code) const;
+    };
+    explicit CompiledRegex(void* code) : code_(code) {}
+
+    // The PCRE2 return code of one match, with `pairs` ovector pairs available afterwards.
+    int run(std::string_view subject, std::uint32_t pairs) const;
+
+    std::unique_ptr<void, CodeDeleter> code_;
+};
+
+}  // namespace support::urlpattern
