@@ -94,7 +94,8 @@ Result<Url, UrlError> parse_url(std::string_view input, std::string_view base);
 
 // The basic URL parser. With a state override it modifies `url` in place and returns
 // failure or success as the Standard describes (an override that returns early without
-// failure is success).
+// failure is success). With ParserState::None it parses a new URL into `url`, which is
+// left as it was on failure.
 Status<UrlError> basic_url_parse(std::string_view input, const Url* base, Url& url,
                                  ParserState state_override);
 

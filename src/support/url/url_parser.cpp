@@ -28,7 +28,9 @@ std::string_view prepare_input(std::string_view raw, bool trim, std::string& sto
             input.remove_suffix(1);
         }
     }
-    if (input.find_first_of("\t\n\r") == std::string_view::npos) return input;
+    bool has_tab_or_newline = false;
+    for (const char c : input) has_tab_or_newline = has_tab_or_newline || detail::is_ascii_tab_or_newline(c);
+    if (!has_tab_or_newline) return input;
     std::string cleaned;
     cleaned.reserve(input.size());
     for (const char c : input) {
@@ -83,6 +85,13 @@ private:
         }
         span_end_ = pointer_ + 1;
     }
+    // Appends the bytes after the pointer up to the next one that `stops`: the states
+    // would append each of them in turn.
+    template <class Stop>
+    void append_run_to_span(Stop stops) {
+        while (pointer_ + 1 < size_ && !stops(input_[pointer_ + 1])) ++pointer_;
+        span_end_ = pointer_ + 1;
+    }
     std::string_view span() const {
         if (!span_open_) return {};
         return input_.substr(static_cast<std::size_t>(span_start_), static_cast<std::size_t>(span_end_ - span_start_));
@@ -98,14 +107,18 @@ private:
         state_ = ParserState::Fragment;
     }
 
-    // Moves the pointer to the last byte before the next byte in `stops` (or the end),
+    // Moves the pointer to the last byte before the next one that `stops` (or the end),
     // returning the bytes passed over, starting at the pointer.
-    std::string_view take_until(std::string_view stops) {
+    template <class Stop>
+    std::string_view take_until(Stop stops) {
         const std::size_t start = static_cast<std::size_t>(pointer_);
-        std::size_t end = input_.find_first_of(stops, start);
-        if (end == std::string_view::npos) end = input_.size();
+        std::size_t end = start;
+        while (end < input_.size() && !stops(input_[end])) ++end;
         pointer_ = static_cast<std::ptrdiff_t>(end) - 1;
         return input_.substr(start, end - start);
+    }
+    std::string_view take_rest() {
+        return take_until([](char) { return false; });
     }
 
     Step dispatch() {
@@ -332,6 +345,7 @@ private:
             state_ = ParserState::Host;
         } else {
             append_to_span();
+            append_run_to_span([this](char b) { return b == '@' || ends_authority(static_cast<unsigned char>(b)); });
         }
         return Step::Continue;
     }
@@ -372,6 +386,9 @@ private:
             if (ch == '[') inside_brackets_ = true;
             if (ch == ']') inside_brackets_ = false;
             append_to_span();
+            append_run_to_span([this](char b) {
+                return b == ':' || b == '[' || b == ']' || ends_authority(static_cast<unsigned char>(b));
+            });
         }
         return Step::Continue;
     }
@@ -515,6 +532,8 @@ private:
                 if (url_.scheme == "file" && url_.path.empty() && detail::is_windows_drive_letter(buffer_)) {
                     buffer_[1] = ':';
                 }
+                // Most paths have a few segments; growing one by one would reallocate.
+                if (url_.path.capacity() == 0) url_.path.reserve(4);
                 url_.path.push_back(std::move(buffer_));
             }
             buffer_.clear();
@@ -522,9 +541,12 @@ private:
             if (ch == '#') start_fragment();
             return Step::Continue;
         }
-        const std::string_view stops = has_override() ? (special_ ? "/\\" : "/")
-                                                      : (special_ ? "/\\?#" : "/?#");
-        percent_encode_append(buffer_, take_until(stops), EncodeSet::Path);
+        const bool override_given = has_override();
+        const bool special = special_;
+        const auto ends_segment = [override_given, special](char b) {
+            return b == '/' || (special && b == '\\') || (!override_given && (b == '?' || b == '#'));
+        };
+        percent_encode_append(buffer_, take_until(ends_segment), EncodeSet::Path);
         return Step::Continue;
     }
 
@@ -538,7 +560,8 @@ private:
             // A space before the query or fragment is encoded so that it cannot end the path.
             url_.opaque_path += remaining_starts_with('?') || remaining_starts_with('#') ? "%20" : " ";
         } else if (ch != kEof) {
-            percent_encode_append(url_.opaque_path, take_until("?# "), EncodeSet::C0Control);
+            const auto ends_run = [](char b) { return b == '?' || b == '#' || b == ' '; };
+            percent_encode_append(url_.opaque_path, take_until(ends_run), EncodeSet::C0Control);
         }
         return Step::Continue;
     }
@@ -549,13 +572,13 @@ private:
             if (ch == '#') start_fragment();
             return Step::Continue;
         }
-        const std::string_view text = has_override() ? take_until({}) : take_until("#");
+        const std::string_view text = has_override() ? take_rest() : take_until([](char b) { return b == '#'; });
         percent_encode_append(*url_.query, text, special_ ? EncodeSet::SpecialQuery : EncodeSet::Query);
         return Step::Continue;
     }
 
     Step fragment_state() {
-        if (c() != kEof) percent_encode_append(*url_.fragment, take_until({}), EncodeSet::Fragment);
+        if (c() != kEof) percent_encode_append(*url_.fragment, take_rest(), EncodeSet::Fragment);
         return Step::Continue;
     }
 
@@ -583,24 +606,29 @@ private:
     std::string error_storage_;
 };
 
+// Runs the state machine on `url` as it is.
+Status<UrlError> run_parser(std::string_view input, const Url* base, Url& url, ParserState state_override) {
+    std::string storage;
+    const std::string_view prepared = prepare_input(input, state_override == ParserState::None, storage);
+    return BasicUrlParser(prepared, base, url, state_override).run();
+}
+
 }  // namespace
 
 Status<UrlError> basic_url_parse(std::string_view input, const Url* base, Url& url,
                                  ParserState state_override) {
-    const bool url_given = state_override != ParserState::None;
-    std::optional<Url> base_copy;
-    if (!url_given) {
-        if (base == &url) base = &base_copy.emplace(url);
-        url = Url{};
-    }
-    std::string storage;
-    const std::string_view prepared = prepare_input(input, !url_given, storage);
-    return BasicUrlParser(prepared, base, url, state_override).run();
+    if (state_override != ParserState::None) return run_parser(input, base, url, state_override);
+    // Without an override the parser builds a new URL (`base` may be `url` itself), which
+    // replaces `url` on success.
+    Url fresh;
+    auto status = run_parser(input, base, fresh, ParserState::None);
+    if (status) url = std::move(fresh);
+    return status;
 }
 
 Result<Url, UrlError> parse_url(std::string_view input, const Url* base) {
     Url url;
-    auto status = basic_url_parse(input, base, url, ParserState::None);
+    auto status = run_parser(input, base, url, ParserState::None);
     if (!status) return err(std::move(status).error());
     return url;
 }

@@ -111,5 +111,35 @@ INSTANTIATE_TEST_SUITE_P(Strict, DomainToAsciiTest, ::testing::Values(
     DomainCase{"xn--", true, std::nullopt},
     DomainCase{"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.com", true, std::nullopt}));
 
+// Long domains are converted in pieces; the result must be that of the whole domain.
+class LongDomainTest : public ::testing::Test {
+protected:
+    static std::string repeated(std::string_view label, int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i) {
+            if (i != 0) out += '.';
+            out += label;
+        }
+        return out;
+    }
+};
+
+TEST_F(LongDomainTest, ConvertsEveryLabel) {
+    const auto ascii = domain_to_ascii(repeated("\xC3\xBC", 3000) + ".");
+    ASSERT_TRUE(ascii);
+    EXPECT_EQ(ascii.value(), repeated("xn--tda", 3000) + ".");
+}
+
+TEST_F(LongDomainTest, AppliesTheBidiRuleToLabelsFarFromTheRightToLeftOne) {
+    const std::string far_labels = "1a." + repeated("b", 2000);
+    EXPECT_TRUE(domain_to_ascii(far_labels + ".\xC3\xBC"));
+    EXPECT_FALSE(domain_to_ascii(far_labels + ".\xD7\x90"));
+    EXPECT_TRUE(domain_to_ascii("a." + repeated("b", 2000) + ".\xD7\x90"));
+}
+
+TEST_F(LongDomainTest, StrictModeChecksTheWholeLength) {
+    EXPECT_FALSE(domain_to_ascii(repeated("\xC3\xBC", 400), true));
+}
+
 }  // namespace
 }  // namespace support::url

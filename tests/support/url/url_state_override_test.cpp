@@ -70,6 +70,12 @@ TEST(BasicUrlParseOverride, WithoutOverrideTheUrlIsReplacedAndInputTrimmed) {
     EXPECT_EQ(url.href(), "http://h/");
 }
 
+TEST(BasicUrlParseOverride, WithoutOverrideAFailureLeavesTheUrl) {
+    Url url = parsed("http://h/p");
+    EXPECT_FALSE(basic_url_parse("http://exa mple/", nullptr, url, ParserState::None));
+    EXPECT_EQ(url.href(), "http://h/p");
+}
+
 TEST(BasicUrlParseOverride, WithoutOverrideTheUrlMayBeItsOwnBase) {
     Url url = parsed("http://h/a/b");
     EXPECT_TRUE(basic_url_parse("../c", &url, url, ParserState::None));

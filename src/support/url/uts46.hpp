@@ -1,0 +1,15 @@
+// UTS #46 ToASCII through ICU, with CheckBidi, CheckJoiners and nontransitional processing;
+// `be_strict` also turns on CheckHyphens, UseSTD3ASCIIRules and VerifyDnsLength.
+#pragma once
+
+#include "support/url/url.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace support::url::detail {
+
+// `domain` is UTF-8. Fails when ToASCII records an error.
+Result<std::string, UrlError> uts46_to_ascii(std::string_view domain, bool be_strict);
+
+}  // namespace support::url::detail
