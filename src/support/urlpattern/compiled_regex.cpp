@@ -14,6 +14,13 @@ constexpr std::uint32_t kHeapLimitKib = 8 * 1024;
 
 pcre2_code* code_of(void* code) { return static_cast<pcre2_code*>(code); }
 
+// The callout of kRejectEmptyCaptureCallout: the group closed last is the one before it.
+int reject_empty_capture(pcre2_callout_block* block, void*) {
+    const std::uint32_t group = block->capture_last;
+    if (group == 0 || group >= block->capture_top) return 0;
+    return block->offset_vector[2 * group] == block->offset_vector[2 * group + 1] ? 1 : 0;
+}
+
 // Per-thread match data, grown on demand and kept for the thread's next match, and the
 // match context that carries the limits.
 class MatchScratch {
@@ -24,6 +31,7 @@ public:
             pcre2_set_match_limit(context_, kMatchLimit);
             pcre2_set_depth_limit(context_, kDepthLimit);
             pcre2_set_heap_limit(context_, kHeapLimitKib);
+            pcre2_set_callout(context_, reject_empty_capture, nullptr);
         }
     }
     ~MatchScratch() {

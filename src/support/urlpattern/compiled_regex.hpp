@@ -15,6 +15,10 @@
 
 namespace support::urlpattern {
 
+// In a pattern, right after a capturing group: fails the match path there when that group
+// has just captured the empty string.
+inline constexpr std::string_view kRejectEmptyCaptureCallout = "(?C1)";
+
 class CompiledRegex {
 public:
     // `pattern` is PCRE2 syntax for UTF mode.

@@ -1,5 +1,6 @@
 #include "support/urlpattern/ecmascript_regex.hpp"
 
+#include "support/urlpattern/compiled_regex.hpp"
 #include "support/urlpattern/regex_char_set.hpp"
 #include "support/urlpattern/tokenizer.hpp"
 #include "support/urlpattern/utf8.hpp"
@@ -181,11 +182,12 @@ private:
     }
 
     bool group_body() {
+        const std::size_t start = out_.size();
         if (peek(1) != '?') {
             ++pos_;
             ++groups_.count;
             out_ += '(';
-            return group_rest(true);
+            return group_rest(true, start);
         }
         const int kind = peek(2);
         if (kind == '=' || kind == '!') {
@@ -211,7 +213,7 @@ private:
             if (groups_.find(name)) return fail("duplicate group name");
             groups_.names.emplace_back(std::move(name), number);
             out_ += '(';
-            return group_rest(true);
+            return group_rest(true, start);
         }
         return modifier_group();
     }
@@ -259,12 +261,13 @@ private:
         return parsed;
     }
 
-    // The group's disjunction and closing parenthesis, then a quantifier where allowed.
-    bool group_rest(bool quantifiable) {
+    // The group's disjunction and closing parenthesis, then a quantifier where allowed;
+    // `capture_start` is where a capturing group's output begins.
+    bool group_rest(bool quantifiable, std::optional<std::size_t> capture_start = std::nullopt) {
         if (!disjunction()) return false;
         if (!consume(')')) return fail("unterminated group");
         out_ += ')';
-        return quantifiable ? quantifier() : no_quantifier_follows();
+        return quantifiable ? quantifier(capture_start) : no_quantifier_follows();
     }
 
     bool group_name(std::string& name) {
@@ -286,21 +289,33 @@ private:
         return !name.empty() || fail("invalid group name");
     }
 
-    bool quantifier() {
+    bool quantifier(std::optional<std::size_t> capture_start = std::nullopt) {
         const int c = peek();
+        std::string text;
+        std::uint64_t minimum = 0;
         if (c == '*' || c == '+' || c == '?') {
-            out_ += static_cast<char>(c);
+            text = static_cast<char>(c);
+            minimum = c == '+' ? 1 : 0;
             ++pos_;
         } else if (c == '{') {
-            if (!braced_quantifier()) return false;
+            if (!braced_quantifier(text, minimum)) return false;
         } else {
             return true;
         }
-        if (consume('?')) out_ += '?';
+        if (consume('?')) text += '?';
+        if (capture_start && minimum == 0) {
+            // ECMAScript rejects an iteration of a group that matches the empty string once
+            // the minimum count is reached, which leaves an optional capture unset where
+            // PCRE2 would set it to "". The callout fails such an iteration the same way.
+            out_.insert(*capture_start, "(?:");
+            out_ += kRejectEmptyCaptureCallout;
+            out_ += ')';
+        }
+        out_ += text;
         return no_quantifier_follows();
     }
 
-    bool braced_quantifier() {
+    bool braced_quantifier(std::string& text, std::uint64_t& minimum_count) {
         ++pos_;
         std::optional<std::uint64_t> minimum = decimal_number();
         if (!minimum) return fail("incomplete quantifier");
@@ -313,13 +328,14 @@ private:
         if (!consume('}')) return fail("incomplete quantifier");
         if (!unbounded && *maximum < *minimum) return fail("numbers out of order in quantifier");
         if (*minimum > kMaxRepeat) return fail("quantifier too large");
-        out_ += '{' + std::to_string(*minimum);
+        text = '{' + std::to_string(*minimum);
         if (unbounded || *maximum > kMaxRepeat) {
-            out_ += ',';
+            text += ',';
         } else if (*maximum != *minimum) {
-            out_ += ',' + std::to_string(*maximum);
+            text += ',' + std::to_string(*maximum);
         }
-        out_ += '}';
+        text += '}';
+        minimum_count = *minimum;
         return true;
     }
 
