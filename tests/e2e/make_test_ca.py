@@ -27,7 +27,8 @@ def make_cert(work, name, ca_key, ca_cert, names):
 
 
 def main(work):
-    os.makedirs(work, exist_ok=True)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
     ca_key, ca_cert = os.path.join(work, "ca.key"), os.path.join(work, "ca.crt")
     run("openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", ca_key, "-out", ca_cert,
         "-days", "2", "-subj", "/CN=Mirelune Test CA")
