@@ -1,11 +1,13 @@
 // Case-sensitive shell-style glob matching of a whole label: "*" any run of characters,
-// "?" one character, "[...]" one character of a set (ranges, negation with "!" or "^").
+// "?" one character, "[...]" one character of a set (ranges, negation with "!" or "^"),
+// "\" makes the next character literal. Characters are UTF-8 code points.
 #pragma once
 
 #include "support/result.hpp"
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace support::glob {
@@ -21,9 +23,19 @@ public:
 
 private:
     friend Result<GlobPattern, GlobError> parse_glob_pattern(std::string_view text);
-    struct Token;  // defined in the implementation
+
+    struct Token {
+        enum class Kind { Literal, AnyCharacter, AnyRun, Set };
+        Kind kind = Kind::Literal;
+        char32_t code_point = 0;                            // Literal
+        bool negated = false;                               // Set
+        std::vector<std::pair<char32_t, char32_t>> ranges;  // Set: inclusive bounds
+
+        bool matches(char32_t c) const;
+    };
+
     std::string text_;
-    std::vector<std::string> tokens_;  // compiled form; layout is the implementation's
+    std::vector<Token> tokens_;  // runs of "*" collapsed into one AnyRun
 };
 
 Result<GlobPattern, GlobError> parse_glob_pattern(std::string_view text);
