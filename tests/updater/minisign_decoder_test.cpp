@@ -120,6 +120,7 @@ TEST(StrictBase64, AcceptsOnlyCanonicalText) {
              {"QQ", false},     // no padding
              {"QUJD=", false},  // padding after a full group
              {"QU JD", false}, {"QUJD\n", false}, {"-_-_", false}, {"QQ==QQ==", false},
+             {"QUJ\xff", false}, {"\xc1\xc1\xc1\xc1", false}, {std::string("QU\0D", 4), false},
          }) {
         EXPECT_EQ(static_cast<bool>(decode_base64_strict(c.text)), c.decodes) << '"' << c.text << '"';
     }
