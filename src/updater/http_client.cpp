@@ -12,7 +12,7 @@ namespace updater {
 
 namespace {
 
-constexpr long kBufferSize = 64 * 1024;
+constexpr long kBufferSize = 512 * 1024;
 constexpr long kMaxRedirects = 10;
 
 struct CurlHandleDeleter {
