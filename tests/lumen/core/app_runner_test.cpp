@@ -1,0 +1,134 @@
+#include "fake_runtime.hpp"
+
+#include "lumen/app_builder.hpp"
+#include "lumen/run_app.hpp"
+#include "support/codec/z85.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using lumen::testing::FakeRuntime;
+
+lumen::AppContext one_window_context() {
+    lumen::AppContext context;
+    context.configuration.app_identifier = "com.example.test";
+    lumen::WindowSettings window;
+    window.label = "main";
+    context.configuration.app.windows.push_back(window);
+    return context;
+}
+
+// Records the loop events each plug-in sees, by plug-in name.
+struct EventLog {
+    std::vector<std::string> entries;
+    lumen::Plugin plugin(const std::string& name) {
+        lumen::PluginBuilder builder(name);
+        builder.set_event_hook([this, name](lumen::ApplicationHandle&, const lumen::LoopEvent& event) {
+            if (std::holds_alternative<lumen::ReadyEvent>(event)) entries.push_back(name + ":ready");
+            if (const auto* exit = std::get_if<lumen::ExitEvent>(&event))
+                entries.push_back(name + ":exit " + std::to_string(exit->code));
+        });
+        return std::move(builder).try_build().value();
+    }
+};
+
+TEST(CommandKey, TwentyZ85CharactersAndNewEachTime) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 50; ++i) {
+        const auto key = lumen::CommandKey::draw();
+        ASSERT_TRUE(key);
+        ASSERT_EQ(key->text().size(), 20u);
+        const auto decoded = support::codec::z85_decode(key->text());
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->size(), 16u);
+        seen.insert(key->text());
+    }
+    EXPECT_EQ(seen.size(), 50u);
+}
+
+TEST(CommandKey, MatchesOnlyItsOwnText) {
+    const auto key = lumen::CommandKey::draw().value();
+    EXPECT_TRUE(key.matches(key.text()));
+    EXPECT_FALSE(key.matches(""));
+    EXPECT_FALSE(key.matches(key.text().substr(1)));
+    std::string other = key.text();
+    other[19] = other[19] == 'a' ? 'b' : 'a';
+    EXPECT_FALSE(key.matches(other));
+}
+
+TEST(AppRunner, ReadyCreatesWindowsThenRunsSetupHookThenPluginsSeeReady) {
+    FakeRuntime runtime;
+    EventLog log;
+    lumen::AppBuilder builder;
+    builder.add_plugin(log.plugin("first"));
+    int hook_runs = 0;
+    builder.set_setup_hook([&](lumen::App& app) -> support::Status<std::string> {
+        ++hook_runs;
+        EXPECT_NE(app.handle().window("main"), nullptr) << "the window exists before the hook runs";
+        log.entries.push_back("setup hook");
+        return support::ok();
+    });
+    int exit_code = -1;
+    runtime.script = [](FakeRuntime& r) { r.deliver(lumen::WindowEvent{"main", lumen::WindowEventKind::CloseRequested}); };
+    lumen::build_and_run_app_on(runtime, std::move(builder), one_window_context(),
+                                {[&](int code) { exit_code = code; }});
+
+    EXPECT_EQ(hook_runs, 1);
+    ASSERT_EQ(runtime.created.size(), 1u);
+    EXPECT_EQ(runtime.created[0]->options.label, "main");
+    EXPECT_EQ(runtime.created[0]->options.data_dir.value_or("").filename(), "com.example.test");
+    EXPECT_EQ(exit_code, 0) << "closing the last window exits with 0";
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"setup hook", "first:ready", "first:exit 0"}));
+}
+
+TEST(AppRunner, ExitRequestRunsExitHooksInRegistryOrderWithTheCode) {
+    FakeRuntime runtime;
+    EventLog log;
+    lumen::AppBuilder builder;
+    builder.add_plugin(log.plugin("a")).add_plugin(log.plugin("b"));
+    int exit_code = -1;
+    runtime.script = [](FakeRuntime& r) { r.request_exit(2147483647); };
+    lumen::build_and_run_app_on(runtime, std::move(builder), one_window_context(),
+                                {[&](int code) { exit_code = code; }});
+    EXPECT_EQ(exit_code, 2147483647);
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"a:ready", "b:ready", "a:exit 2147483647", "b:exit 2147483647"}));
+}
+
+TEST(AppRunnerDeathTest, FailingSetupHookIsFatal) {
+    EXPECT_EXIT(
+        {
+            FakeRuntime runtime;
+            lumen::AppBuilder builder;
+            builder.set_setup_hook([](lumen::App&) -> support::Status<std::string> { return support::err(std::string("boom")); });
+            lumen::build_and_run_app_on(runtime, std::move(builder), one_window_context(), {[](int) {}});
+        },
+        ::testing::ExitedWithCode(101), "Failed to setup app: error encountered during setup hook: boom");
+}
+
+TEST(AppRunnerDeathTest, WindowThatCannotBeCreatedIsFatal) {
+    EXPECT_EXIT(
+        {
+            FakeRuntime runtime;
+            runtime.fail_window_creation = true;
+            lumen::build_and_run_app_on(runtime, lumen::AppBuilder(), one_window_context(), {[](int) {}});
+        },
+        ::testing::ExitedWithCode(101), "Failed to setup app: no window today");
+}
+
+TEST(StateStoreDeathTest, LookupOfAStateNeverStoredIsFatal) {
+    struct NeverStored {};
+    lumen::StateStore store;
+    EXPECT_EXIT(store.get<NeverStored>(), ::testing::ExitedWithCode(101), "was looked up before it was stored");
+}
+
+TEST(StateStore, KeepsTheFirstValueOfAType) {
+    lumen::StateStore store;
+    EXPECT_TRUE(store.manage(std::make_shared<int>(1)));
+    EXPECT_FALSE(store.manage(std::make_shared<int>(2)));
+    EXPECT_EQ(*store.get<int>(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// A runtime without a display: windows are records, posted tasks run when the test
+// pumps them, and every loop event is delivered on the calling thread.
+#pragma once
+
+#include "lumen/runtime.hpp"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumen::testing {
+
+class FakePageView final : public PageView {
+public:
+    FakePageView(std::string label, std::string window) : label_(std::move(label)), window_(std::move(window)) {}
+    const std::string& label() const override { return label_; }
+    const std::string& window_label() const override { return window_; }
+    std::string current_url() const override { return url; }
+    void evaluate_script(const std::string& script) override { scripts.push_back(script); }
+
+    std::string url;
+    std::vector<std::string> scripts;
+
+private:
+    std::string label_, window_;
+};
+
+class FakeRuntime;
+
+class FakeWindow final : public MainWindow {
+public:
+    FakeWindow(FakeRuntime& runtime, std::string label, PageViewOptions page_options)
+        : options(std::move(page_options)), runtime_(runtime), label_(std::move(label)),
+          view_(std::make_shared<FakePageView>(options.label, label_)) {}
+    const std::string& label() const override { return label_; }
+    std::shared_ptr<PageView> page_view() const override { return view_; }
+    void destroy() override;
+
+    PageViewOptions options;
+
+private:
+    FakeRuntime& runtime_;
+    std::string label_;
+    std::shared_ptr<FakePageView> view_;
+};
+
+class FakeRuntime final : public Runtime {
+public:
+    void post(std::function<void()> task) override { tasks_.push_back(std::move(task)); }
+    void request_exit(int code) override {
+        post([this, code] { deliver(ExitRequestedEvent{code}); });
+    }
+
+    // Runs the loop: ready first, then `script` (the test's actions), then every posted task.
+    void run(std::function<void(const LoopEvent&)> on_event) override {
+        on_event_ = std::move(on_event);
+        deliver(ReadyEvent{});
+        if (script) script(*this);
+        while (!tasks_.empty() && !stopped) {
+            auto task = std::move(tasks_.front());
+            tasks_.pop_front();
+            task();
+        }
+    }
+
+    support::Result<std::shared_ptr<MainWindow>, std::string> create_window(const WindowSettings& settings,
+                                                                            PageViewOptions options) override {
+        if (fail_window_creation) return support::err(std::string("no window today"));
+        auto window = std::make_shared<FakeWindow>(*this, settings.label, std::move(options));
+        created.push_back(window);
+        return std::shared_ptr<MainWindow>(window);
+    }
+
+    void deliver(const LoopEvent& event) { on_event_(event); }
+
+    std::function<void(FakeRuntime&)> script;
+    std::vector<std::shared_ptr<FakeWindow>> created;
+    bool fail_window_creation = false;
+    bool stopped = false;
+
+private:
+    std::function<void(const LoopEvent&)> on_event_;
+    std::deque<std::function<void()>> tasks_;
+};
+
+inline void FakeWindow::destroy() { runtime_.deliver(WindowEvent{label_, WindowEventKind::Destroyed}); }
+
+}  // namespace lumen::testing
