@@ -1,5 +1,6 @@
 #include "lumen/run_app.hpp"
 
+#include "lumen/exit_hold.hpp"
 #include "lumen/shell_name.hpp"
 #include "platform/paths.hpp"
 #include "platform/process.hpp"
@@ -134,6 +135,7 @@ private:
             shared_->windows.clear();
         }
         shared_->loop = nullptr;
+        wait_for_exit_holds();  // a thread that ends the process itself goes first
         if (hooks_.exit_process) {
             hooks_.exit_process(code);
             return;
