@@ -29,11 +29,16 @@ constexpr std::string_view kBases[] = {
     std::abort();
 }
 
-void check(const Url& url) {
-    const std::string href = url.href();
+std::string ascii_href(const Url& url) {
+    std::string href = url.href();
     for (const char c : href) {
         if (static_cast<unsigned char>(c) >= 0x80) fail("non-ASCII href", href);
     }
+    return href;
+}
+
+void check(const Url& url) {
+    const std::string href = ascii_href(url);
     const auto reparsed = support::url::parse_url(href);
     if (!reparsed) fail("href does not parse", href);
     if (reparsed->href() != href) fail("href changes when parsed again", href);
@@ -61,11 +66,23 @@ void exercise_setters(const Url& url, std::string_view value) {
     }
 }
 
+// Overrides beyond the setters' have no defined result; they must merely be safe.
+void exercise_any_override(const Url& url, const Url* base, std::string_view value, std::uint8_t choice) {
+    constexpr auto kLastState = static_cast<int>(support::url::ParserState::Fragment);
+    const auto state = static_cast<support::url::ParserState>(choice % (kLastState + 1));
+    Url copy = url;
+    (void)support::url::basic_url_parse(value, choice & 0x80 ? base : nullptr, copy, state);
+    (void)ascii_href(copy);
+}
+
 void parse_and_check(std::string_view input, const Url* base, std::string_view setter_value) {
     const auto url = support::url::parse_url(input, base);
     if (!url) return;
     check(*url);
     exercise_setters(*url, setter_value);
+    if (!setter_value.empty()) {
+        exercise_any_override(*url, base, setter_value.substr(1), static_cast<std::uint8_t>(setter_value[0]));
+    }
 }
 
 }  // namespace

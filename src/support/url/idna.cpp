@@ -20,11 +20,9 @@ Result<std::string, UrlError> domain_to_ascii(std::string_view domain, bool be_s
         result = std::move(converted).value();
     }
     if (result.empty()) return err(UrlError{"empty host"});
-    for (const char c : result) {
-        if (detail::is_forbidden_domain_code_point(static_cast<unsigned char>(c))) {
-            return err(UrlError{"forbidden domain code point"});
-        }
-    }
+    bool forbidden = false;
+    for (const char c : result) forbidden = forbidden || detail::is_forbidden_domain_code_point(static_cast<unsigned char>(c));
+    if (forbidden) return err(UrlError{"forbidden domain code point"});
     return result;
 }
 

@@ -28,9 +28,8 @@ std::string_view prepare_input(std::string_view raw, bool trim, std::string& sto
             input.remove_suffix(1);
         }
     }
-    bool has_tab_or_newline = false;
-    for (const char c : input) has_tab_or_newline = has_tab_or_newline || detail::is_ascii_tab_or_newline(c);
-    if (!has_tab_or_newline) return input;
+    const auto npos = std::string_view::npos;
+    if (input.find('\t') == npos && input.find('\n') == npos && input.find('\r') == npos) return input;
     std::string cleaned;
     cleaned.reserve(input.size());
     for (const char c : input) {
@@ -259,6 +258,8 @@ private:
     }
 
     Step relative_state() {
+        // Only reachable without a base through a state override.
+        if (base_ == nullptr) return fail("relative URL without a base");
         url_.scheme = base_->scheme;
         update_special();
         const int ch = c();
@@ -283,6 +284,7 @@ private:
     }
 
     Step relative_slash_state() {
+        if (base_ == nullptr) return fail("relative URL without a base");
         const int ch = c();
         if (special_ && (ch == '/' || ch == '\\')) {
             state_ = ParserState::SpecialAuthorityIgnoreSlashes;
@@ -573,12 +575,16 @@ private:
             return Step::Continue;
         }
         const std::string_view text = has_override() ? take_rest() : take_until([](char b) { return b == '#'; });
+        // A caller's override may start here on a URL without a query.
+        if (!url_.query) url_.query.emplace();
         percent_encode_append(*url_.query, text, special_ ? EncodeSet::SpecialQuery : EncodeSet::Query);
         return Step::Continue;
     }
 
     Step fragment_state() {
-        if (c() != kEof) percent_encode_append(*url_.fragment, take_rest(), EncodeSet::Fragment);
+        if (c() == kEof) return Step::Continue;
+        if (!url_.fragment) url_.fragment.emplace();
+        percent_encode_append(*url_.fragment, take_rest(), EncodeSet::Fragment);
         return Step::Continue;
     }
 

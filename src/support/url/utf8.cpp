@@ -1,6 +1,8 @@
 #include "support/url/utf8.hpp"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace support::url::detail {
 namespace {
@@ -50,20 +52,27 @@ std::size_t sequence_length(std::string_view input, std::size_t start, std::size
     return next - start;
 }
 
+// Index of the first non-ASCII byte at or after `start`, or the size; eight bytes at a time.
+std::size_t skip_ascii(std::string_view input, std::size_t start) {
+    std::size_t i = start;
+    for (; i + 8 <= input.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, input.data() + i, 8);
+        if ((word & 0x8080808080808080u) != 0) break;
+    }
+    while (i < input.size() && static_cast<unsigned char>(input[i]) < 0x80) ++i;
+    return i;
+}
+
 }  // namespace
 
-bool is_ascii(std::string_view input) {
-    for (const char c : input) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
-}
+bool is_ascii(std::string_view input) { return skip_ascii(input, 0) == input.size(); }
 
 bool is_valid_utf8(std::string_view input) {
     std::size_t i = 0;
     while (i < input.size()) {
         if (static_cast<unsigned char>(input[i]) < 0x80) {
-            ++i;
+            i = skip_ascii(input, i);
             continue;
         }
         std::size_t end = 0;
