@@ -23,7 +23,9 @@ support::Result<std::string, UpdateError> random_suffix() {
     std::string suffix;
     while (suffix.size() < kSuffixLength) {
         std::array<std::uint8_t, 16> random{};
-        if (auto filled = platform::fill_random(random); !filled) return support::err(io_error("Other", filled.error()));
+        if (auto filled = platform::fill_random(random); !filled) {
+            return support::err(io_error("Other", filled.error()));
+        }
         for (const std::uint8_t byte : random) {
             if (byte < kLimit && suffix.size() < kSuffixLength) suffix += kAlphabet[byte % kAlphabet.size()];
         }

@@ -16,7 +16,9 @@ bool in_alphabet(char c) {
 support::Result<std::vector<std::uint8_t>, Base64Error> decode_base64_strict(std::string_view text) {
     // libsodium takes some bytes above 0x7F for alphabet characters; they are refused here.
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!in_alphabet(text[i])) return support::err(Base64Error{i, "invalid base64 at offset " + std::to_string(i)});
+        if (!in_alphabet(text[i])) {
+            return support::err(Base64Error{i, "invalid base64 at offset " + std::to_string(i)});
+        }
     }
     std::vector<std::uint8_t> bytes(text.size() / 4 * 3 + 3);
     std::size_t length = 0;

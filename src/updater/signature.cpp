@@ -19,8 +19,12 @@ UpdateError minisign_failure(MinisignError error) {
 // Base64 of a minisign file to the file's text.
 support::Result<std::string, UpdateError> decode_file_text(std::string_view b64) {
     auto bytes = decode_base64_strict(b64);
-    if (!bytes) return support::err(UpdateError::carrying(UpdateErrorKind::Base64, "InvalidBase64", bytes.error().message));
-    if (!is_valid_utf8(*bytes)) return support::err(UpdateError::with_text(UpdateErrorKind::SignatureUtf8, std::string(b64)));
+    if (!bytes) {
+        return support::err(UpdateError::carrying(UpdateErrorKind::Base64, "InvalidBase64", bytes.error().message));
+    }
+    if (!is_valid_utf8(*bytes)) {
+        return support::err(UpdateError::with_text(UpdateErrorKind::SignatureUtf8, std::string(b64)));
+    }
     return std::string(bytes->begin(), bytes->end());
 }
 

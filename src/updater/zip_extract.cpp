@@ -122,7 +122,9 @@ support::Status<UpdateError> extract_file(zip_t* archive, zip_uint64_t index, co
     std::array<std::uint8_t, 64 * 1024> buffer{};
     while (true) {
         const zip_int64_t got = zip_fread(entry.get(), buffer.data(), buffer.size());
-        if (got < 0) return support::err(extract_error("ReadFailed", info.name + ": " + zip_file_strerror(entry.get())));
+        if (got < 0) {
+            return support::err(extract_error("ReadFailed", info.name + ": " + zip_file_strerror(entry.get())));
+        }
         if (got == 0) break;
         if (auto written = file->write(std::span(buffer).first(static_cast<std::size_t>(got))); !written) {
             return support::err(write_failure(target, written.error()));

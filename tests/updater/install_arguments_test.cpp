@@ -17,7 +17,8 @@ const updater::Installer kNsis{"C:\\Temp\\Mirelune-0.2.0-updater-abcDEF\\setup.e
 const updater::Installer kMsi{"C:\\Temp\\Mirelune-0.2.0-updater-abcDEF\\Mirelune-0.2.0-installer.msi",
                               InstallerKind::Msi};
 
-std::string parameters(const updater::Installer& installer, InstallMode mode, const std::vector<std::string>& process_args,
+std::string parameters(const updater::Installer& installer, InstallMode mode,
+                       const std::vector<std::string>& process_args,
                        const std::vector<std::string>& installer_args = {}) {
     return updater::join_parameters(updater::installer_arguments(installer, mode, process_args, installer_args));
 }

@@ -96,8 +96,8 @@ TEST_F(InstallUpdate, ExecutableIsWrittenPrivatelyAsTheInstallerAndStarted) {
 
     const auto folders = update_folders();
     ASSERT_EQ(folders.size(), 1u);
-    EXPECT_TRUE(std::regex_match(folders[0].filename().string(), std::regex("Mirelune-0\\.2\\.0-updater-[A-Za-z0-9]{6}")))
-        << folders[0];
+    const std::regex folder_name("Mirelune-0\\.2\\.0-updater-[A-Za-z0-9]{6}");
+    EXPECT_TRUE(std::regex_match(folders[0].filename().string(), folder_name)) << folders[0];
     EXPECT_EQ(permissions_of(folders[0]), 0700u);
     const auto installer = folders[0] / "Mirelune-0.2.0-installer.exe";
     EXPECT_EQ(updater_test::read_file(installer), package);

@@ -22,7 +22,9 @@ std::string key_line(std::string_view algorithm = "Ed", std::size_t size = 42) {
     return base64_of(bytes);
 }
 
-std::string signature_line(std::string_view algorithm = "ED", std::size_t size = 74) { return key_line(algorithm, size); }
+std::string signature_line(std::string_view algorithm = "ED", std::size_t size = 74) {
+    return key_line(algorithm, size);
+}
 std::string global_line(std::size_t size = 64) { return base64_of(std::string(size, '\x07')); }
 
 struct TextCase {

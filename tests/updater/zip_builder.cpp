@@ -17,7 +17,9 @@ std::string read_source(zip_source_t* source) {
     std::string bytes;
     char buffer[8192];
     zip_int64_t got = 0;
-    while ((got = zip_source_read(source, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(got));
+    while ((got = zip_source_read(source, buffer, sizeof buffer)) > 0) {
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
     zip_source_close(source);
     check(got == 0, "read the archive's bytes");
     return bytes;
