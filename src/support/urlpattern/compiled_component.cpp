@@ -8,15 +8,19 @@ namespace support::urlpattern {
 
 namespace {
 
-// What the full wildcard's ".*" matches: text without an ECMAScript line terminator.
+// What the full wildcard's ".*" matches: well-formed text without an ECMAScript line
+// terminator (LF, CR, U+2028, U+2029).
 bool is_single_line_text(std::string_view text) {
-    if (repair_utf8(text)) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' || text[i] == '\r') return false;
-        if (text[i] == '\xE2' && i + 2 < text.size() && text[i + 1] == '\x80' &&
-            (text[i + 2] == '\xA8' || text[i + 2] == '\xA9')) {
-            return false;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char byte = text[pos];
+        if (byte == '\n' || byte == '\r') return false;
+        if (static_cast<unsigned char>(byte) < 0x80) {
+            ++pos;
+            continue;
         }
+        const DecodedCodePoint decoded = decode_utf8(text, pos);
+        if (decoded.length == 1 || decoded.code_point == 0x2028 || decoded.code_point == 0x2029) return false;
+        pos += decoded.length;
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "support/urlpattern/compiled_regex.hpp"
 
+#include "support/urlpattern/utf8.hpp"
+
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
@@ -84,21 +86,25 @@ Result<CompiledRegex, UrlPatternError> CompiledRegex::compile(std::string_view p
         return err(UrlPatternError{"invalid regular expression: " + error_text(error_code)});
     }
     // Without JIT support (or memory for it) matching falls back to the interpreter.
-    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
-    return CompiledRegex(code);
+    const bool jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
+    return CompiledRegex(code, jit);
 }
 
 int CompiledRegex::run(std::string_view subject, std::uint32_t pairs) const {
+    // PCRE2 requires well-formed UTF-8; checking it here lets the JIT skip its own check.
+    if (!is_well_formed_utf8(subject)) return PCRE2_ERROR_NOMATCH;
     MatchScratch& thread_scratch = scratch();
     pcre2_match_data* data = thread_scratch.data(pairs);
     if (data == nullptr || thread_scratch.context() == nullptr) return PCRE2_ERROR_NOMEMORY;
     const auto* text = reinterpret_cast<PCRE2_SPTR>(subject.data());
-    int result = pcre2_match(code_of(code_.get()), text, subject.size(), 0, 0, data, thread_scratch.context());
-    if (result == PCRE2_ERROR_JIT_STACKLIMIT) {
-        // The JIT's fixed stack ran out; the interpreter keeps its frames on the heap.
-        result = pcre2_match(code_of(code_.get()), text, subject.size(), 0, PCRE2_NO_JIT, data, thread_scratch.context());
+    pcre2_code* code = code_of(code_.get());
+    if (jit_) {
+        const int result = pcre2_jit_match(code, text, subject.size(), 0, 0, data, thread_scratch.context());
+        // Only when the JIT's fixed stack runs out does the interpreter, which keeps its
+        // frames on the heap, try again.
+        if (result != PCRE2_ERROR_JIT_STACKLIMIT) return result;
     }
-    return result;
+    return pcre2_match(code, text, subject.size(), 0, PCRE2_NO_JIT | PCRE2_NO_UTF_CHECK, data, thread_scratch.context());
 }
 
 bool CompiledRegex::matches(std::string_view subject) const { return run(subject, 1) >= 0; }

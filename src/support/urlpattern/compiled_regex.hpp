@@ -36,12 +36,13 @@ private:
     struct CodeDeleter {
         void operator()(void* code) const;
     };
-    explicit CompiledRegex(void* code) : code_(code) {}
+    CompiledRegex(void* code, bool jit) : code_(code), jit_(jit) {}
 
     // The PCRE2 return code of one match, with `pairs` ovector pairs available afterwards.
     int run(std::string_view subject, std::uint32_t pairs) const;
 
     std::unique_ptr<void, CodeDeleter> code_;
+    bool jit_;  // compiled for the JIT too
 };
 
 }  // namespace support::urlpattern

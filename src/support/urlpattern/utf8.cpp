@@ -42,6 +42,22 @@ std::size_t sequence_length(std::string_view text, std::size_t pos, char32_t& co
     return length;
 }
 
+// Length of the longest well-formed prefix.
+std::size_t well_formed_length(std::string_view text) {
+    std::size_t pos = 0;
+    char32_t ignored = 0;
+    while (pos < text.size()) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        const std::size_t length = sequence_length(text, pos, ignored);
+        if (length == 0) break;
+        pos += length;
+    }
+    return pos;
+}
+
 }  // namespace
 
 DecodedCodePoint decode_utf8(std::string_view text, std::size_t pos) {
@@ -69,14 +85,10 @@ void append_utf8(std::string& out, char32_t code_point) {
     }
 }
 
+bool is_well_formed_utf8(std::string_view text) { return well_formed_length(text) == text.size(); }
+
 std::optional<std::string> repair_utf8(std::string_view text) {
-    std::size_t pos = 0;
-    char32_t ignored = 0;
-    while (pos < text.size()) {
-        const std::size_t length = sequence_length(text, pos, ignored);
-        if (length == 0) break;
-        pos += length;
-    }
+    std::size_t pos = well_formed_length(text);
     if (pos == text.size()) return std::nullopt;
     std::string repaired(text.substr(0, pos));
     while (pos < text.size()) {

@@ -19,6 +19,8 @@ DecodedCodePoint decode_utf8(std::string_view text, std::size_t pos);
 
 void append_utf8(std::string& out, char32_t code_point);
 
+bool is_well_formed_utf8(std::string_view text);
+
 // The text with every ill-formed sequence replaced by U+FFFD, or nothing when the text is
 // already well formed (the common case, which then needs no copy).
 std::optional<std::string> repair_utf8(std::string_view text);
