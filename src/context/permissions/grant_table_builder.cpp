@@ -13,14 +13,15 @@ using lumen::acl::GrantList;
 using lumen::acl::GrantMap;
 using lumen::acl::LabelPattern;
 
-support::Result<std::vector<LabelPattern>, std::string> parse_labels(std::span<const std::string_view> texts) {
+support::Result<lumen::acl::SharedList<LabelPattern>, std::string> parse_labels(
+    std::span<const std::string_view> texts) {
     std::vector<LabelPattern> labels;
     for (std::string_view text : texts) {
-        auto parsed = support::glob::parse_glob_pattern(text);
+        auto parsed = LabelPattern::parse(text);
         if (!parsed) return support::err(std::move(parsed).error().message);
         labels.push_back(std::move(parsed).value());
     }
-    return labels;
+    return lumen::acl::SharedList<LabelPattern>(std::move(labels));
 }
 
 support::Result<CommandGrant, std::string> make_grant(lumen::acl::GrantOrigin origin,

@@ -12,9 +12,9 @@ bool origin_matches(const GrantOrigin& granted, const CommandOrigin& origin) {
     return origin.is_local();
 }
 
-bool any_label_matches(const std::vector<LabelPattern>& patterns, std::string_view label) {
+bool any_label_matches(const SharedList<LabelPattern>& patterns, std::string_view label) {
     return std::any_of(patterns.begin(), patterns.end(),
-                       [label](const LabelPattern& pattern) { return support::glob::label_matches(pattern, label); });
+                       [label](const LabelPattern& pattern) { return pattern.matches(label); });
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// One grant of a command key: the origin and the labels of the pages that may call it.
+// One grant of a command key: the origin and the labels of the pages that may call it. Its
+// parts are immutable, so the copies handed to each command share them.
 #pragma once
 
+#include "lumen/acl/label_pattern.hpp"
 #include "lumen/acl/origin_pattern.hpp"
-#include "support/glob/glob.hpp"
+#include "lumen/acl/shared_list.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -10,8 +12,6 @@
 #include <vector>
 
 namespace lumen::acl {
-
-using LabelPattern = support::glob::GlobPattern;
 
 // The window shell's own pages.
 struct LocalGrantOrigin {};
@@ -23,8 +23,8 @@ using GrantOrigin = std::variant<LocalGrantOrigin, RemoteGrantOrigin>;
 
 struct CommandGrant {
     GrantOrigin origin;
-    std::vector<LabelPattern> window_labels;
-    std::vector<LabelPattern> page_view_labels;
+    SharedList<LabelPattern> window_labels;
+    SharedList<LabelPattern> page_view_labels;
     std::optional<std::uint64_t> scope_id;  // key into the command scopes
 };
 

@@ -1,5 +1,7 @@
 #include "lumen/acl/literal_url_matcher.hpp"
 
+#include "lumen/acl/url_host_text.hpp"
+
 #include <algorithm>
 #include <string_view>
 
@@ -27,11 +29,7 @@ bool component_holds(const support::url::Url& url, Component component, bool suf
     case Component::Username: return rule_holds(url.username, suffix, text);
     case Component::Password: return rule_holds(url.password, suffix, text);
     case Component::Hostname:
-        if (!url.host) return rule_holds("", suffix, text);
-        if (const auto* domain = std::get_if<support::url::Domain>(&*url.host)) {
-            return rule_holds(domain->ascii, suffix, text);
-        }
-        return rule_holds(support::url::serialize_host(*url.host), suffix, text);
+        return with_host_text(url, [&](std::string_view host) { return rule_holds(host, suffix, text); });
     case Component::Port: return rule_holds(url.port ? std::to_string(*url.port) : std::string(), suffix, text);
     case Component::Pathname: return rule_holds(url.pathname(), suffix, text);
     case Component::Search: return rule_holds(url.query ? *url.query : std::string_view(), suffix, text);

@@ -1,5 +1,7 @@
 #include "lumen/acl/origin_classifier.hpp"
 
+#include "lumen/acl/url_host_text.hpp"
+
 #include <algorithm>
 
 namespace lumen::acl {
@@ -17,12 +19,12 @@ OriginClassifier custom_scheme_classifier(std::span<const std::string_view> cust
 
 CommandOrigin classify_page_origin(const OriginClassifier& classifier, const support::url::Url& page_url) {
     if (!page_url.host) return CommandOrigin::remote(page_url);
-    const std::string host = support::url::serialize_host(*page_url.host);
-    const bool own = std::any_of(classifier.own_origins.begin(), classifier.own_origins.end(),
-                                 [&](const OwnOrigin& origin) {
-                                     return origin.scheme == page_url.scheme && origin.host == host &&
-                                            (!origin.port || origin.port == page_url.port);
-                                 });
+    const bool own = with_host_text(page_url, [&](std::string_view host) {
+        return std::any_of(classifier.own_origins.begin(), classifier.own_origins.end(), [&](const OwnOrigin& origin) {
+            return origin.scheme == page_url.scheme && origin.host == host &&
+                   (!origin.port || origin.port == page_url.port);
+        });
+    });
     return own ? CommandOrigin::local() : CommandOrigin::remote(page_url);
 }
 

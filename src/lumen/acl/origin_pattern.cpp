@@ -10,20 +10,22 @@ namespace lumen::acl {
 namespace urlpattern = support::urlpattern;
 
 struct OriginPattern::Compiled {
+    std::string text;
     urlpattern::UrlPattern pattern;
     std::optional<LiteralUrlMatcher> literal;  // set when the pattern needs no regular expression
 };
 
-OriginPattern::OriginPattern(std::string text, std::shared_ptr<const Compiled> compiled)
-    : text_(std::move(text)), compiled_(std::move(compiled)) {}
+OriginPattern::OriginPattern(std::shared_ptr<const Compiled> compiled) : compiled_(std::move(compiled)) {}
 
 support::Result<OriginPattern, urlpattern::UrlPatternError> OriginPattern::parse(std::string_view text) {
     auto parsed = urlpattern::parse_url_pattern(text);
     if (!parsed) return support::err(std::move(parsed).error());
     auto literal = LiteralUrlMatcher::from(*parsed);
-    auto compiled = std::make_shared<const Compiled>(Compiled{std::move(parsed).value(), std::move(literal)});
-    return OriginPattern(std::string(text), std::move(compiled));
+    return OriginPattern(std::make_shared<const Compiled>(
+        Compiled{std::string(text), std::move(parsed).value(), std::move(literal)}));
 }
+
+const std::string& OriginPattern::text() const { return compiled_->text; }
 
 bool OriginPattern::matches(const support::url::Url& url) const {
     if (compiled_->literal) return compiled_->literal->matches(url);

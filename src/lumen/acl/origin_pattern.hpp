@@ -1,5 +1,5 @@
 // The URL pattern a remote page's address must match: its text as written and the compiled
-// pattern, which copies of one grant share.
+// pattern, both immutable and shared by the copies of one grant.
 #pragma once
 
 #include "support/result.hpp"
@@ -16,14 +16,13 @@ class OriginPattern {
 public:
     static support::Result<OriginPattern, support::urlpattern::UrlPatternError> parse(std::string_view text);
 
-    const std::string& text() const { return text_; }
+    const std::string& text() const;
     bool matches(const support::url::Url& url) const;
 
 private:
     struct Compiled;
-    OriginPattern(std::string text, std::shared_ptr<const Compiled> compiled);
+    explicit OriginPattern(std::shared_ptr<const Compiled> compiled);
 
-    std::string text_;
     std::shared_ptr<const Compiled> compiled_;
 };
 

@@ -21,9 +21,10 @@ AccessDecision authorize_page_command(CommandAuthority& authority, std::string_v
     }
     const bool subject = (command.starts_with("plugin:") || app_manifest) && command != kChannelFetchCommand;
     if (subject && !grants) {
-        std::string message = "Command ";
-        message += command;
-        message += " not allowed by ACL";
+        constexpr std::string_view prefix = "Command ", suffix = " not allowed by ACL";
+        std::string message;
+        message.reserve(prefix.size() + command.size() + suffix.size());
+        message.append(prefix).append(command).append(suffix);
         return CommandRefused{std::move(message)};
     }
     return CommandAllowed{std::move(grants)};

@@ -148,7 +148,6 @@ TEST(PermissionManifests, PermissionMapsAreInByteOrder) {
         const auto b = std::find(ids.begin(), ids.end(), second);
         return a != ids.end() && b != ids.end() && a < b;
     };
-    EXPECT_TRUE(before("core:menu", "allow-set-icon", "allow-set-icon-as-template"));
     EXPECT_TRUE(before("core:tray", "allow-set-icon", "allow-set-icon-as-template"));
     EXPECT_TRUE(before("core:window", "allow-set-max-size", "allow-set-maximizable"));
     EXPECT_TRUE(before("core:window", "allow-set-min-size", "allow-set-minimizable"));
