@@ -5,6 +5,9 @@
 #include "support/url/url.hpp"
 #include "support/url/utf8.hpp"
 
+// Hosts are returned from named variables: with sanitizers on, GCC 12 wrongly warns of
+// uninitialized reads when a temporary Host is moved into the Result.
+
 namespace support::url {
 namespace {
 
@@ -14,10 +17,9 @@ Result<Host, UrlError> parse_opaque_host(std::string_view input) {
             return err(UrlError{"forbidden host code point"});
         }
     }
-    if (input.empty()) return Host{EmptyHost{}};
-    OpaqueHost host;
-    percent_encode_append(host.text, input, EncodeSet::C0Control);
-    return Host{std::move(host)};
+    Host host{EmptyHost{}};
+    if (!input.empty()) percent_encode_append(host.emplace<OpaqueHost>().text, input, EncodeSet::C0Control);
+    return host;
 }
 
 }  // namespace
@@ -27,7 +29,8 @@ Result<Host, UrlError> parse_host(std::string_view input, bool is_opaque) {
         if (input.size() < 2 || input.back() != ']') return err(UrlError{"unclosed IPv6 address"});
         auto address = detail::parse_ipv6(input.substr(1, input.size() - 2));
         if (!address) return err(std::move(address).error());
-        return Host{address.value()};
+        Host host{address.value()};
+        return host;
     }
     if (is_opaque) return parse_opaque_host(input);
     if (input.empty()) return err(UrlError{"empty host"});
@@ -46,7 +49,8 @@ Result<Host, UrlError> parse_host(std::string_view input, bool is_opaque) {
     if (detail::ends_in_a_number(ascii_domain.value())) {
         auto address = detail::parse_ipv4(ascii_domain.value());
         if (!address) return err(std::move(address).error());
-        return Host{address.value()};
+        Host host{address.value()};
+        return host;
     }
     return Host{Domain{std::move(ascii_domain).value()}};
 }
