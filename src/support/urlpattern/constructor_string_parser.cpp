@@ -173,7 +173,7 @@ private:
             if (is_one_of(state_, {State::Protocol, State::Authority, State::Username, State::Password, State::Hostname,
                                    State::Port}) &&
                 is_one_of(new_state, {State::Search, State::Hash}) && !result_.pathname) {
-                result_.pathname = protocol_matches_special_scheme_ ? "/" : "";
+                result_.pathname.emplace(protocol_matches_special_scheme_ ? 1 : 0, '/');
             }
             if (is_one_of(state_, {State::Protocol, State::Authority, State::Username, State::Password, State::Hostname,
                                    State::Port, State::Pathname}) &&

@@ -140,12 +140,13 @@ private:
                 return group();
             case '.':
                 ++pos_;
-                out_ += pcre2_set_text(flags_.dot_all ? any_code_point_set().set : complement(line_terminator_set()).set);
+                out_ += pcre2_set_text(flags_.dot_all ? any_code_point_set() : complement(line_terminator_set()),
+                                       flags_.ignore_case);
                 return quantifier();
             case '[': {
                 CharSet set;
                 if (!character_class(set)) return false;
-                out_ += pcre2_set_text(set.set);
+                out_ += pcre2_set_text(set, flags_.ignore_case);
                 return quantifier();
             }
             case '\\':
@@ -358,7 +359,7 @@ private:
         if (std::string_view("dDsSwWpP").find(static_cast<char>(c)) != std::string_view::npos) {
             CharSet set;
             if (!class_escape(set)) return false;
-            out_ += pcre2_set_text(set.set);
+            out_ += pcre2_set_text(set, flags_.ignore_case);
             return true;
         }
         if (c == 'k') {

@@ -14,22 +14,17 @@ inline constexpr std::array<Component, kComponentCount> kComponents{
     Component::Port,     Component::Pathname, Component::Search,   Component::Hash,
 };
 
+inline constexpr std::array<std::optional<std::string> UrlPatternInit::*, kComponentCount> kInitMembers{
+    &UrlPatternInit::protocol, &UrlPatternInit::username, &UrlPatternInit::password, &UrlPatternInit::hostname,
+    &UrlPatternInit::port,     &UrlPatternInit::pathname, &UrlPatternInit::search,   &UrlPatternInit::hash,
+};
+
 inline std::optional<std::string>& field(UrlPatternInit& init, Component component) {
-    switch (component) {
-        case Component::Protocol: return init.protocol;
-        case Component::Username: return init.username;
-        case Component::Password: return init.password;
-        case Component::Hostname: return init.hostname;
-        case Component::Port: return init.port;
-        case Component::Pathname: return init.pathname;
-        case Component::Search: return init.search;
-        case Component::Hash: break;
-    }
-    return init.hash;
+    return init.*kInitMembers[static_cast<std::size_t>(component)];
 }
 
 inline const std::optional<std::string>& field(const UrlPatternInit& init, Component component) {
-    return field(const_cast<UrlPatternInit&>(init), component);
+    return init.*kInitMembers[static_cast<std::size_t>(component)];
 }
 
 }  // namespace support::urlpattern

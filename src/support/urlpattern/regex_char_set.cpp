@@ -148,9 +148,15 @@ void append_hex_escape(std::string& out, UChar32 code_point) {
     out += buffer;
 }
 
+// Sets without cased characters are closed over case as they are.
+CharSet uncased(CharSet set) {
+    set.case_closed = true;
+    return set;
+}
+
 }  // namespace
 
-CharSet digit_set() { return from_ranges({{'0', '9'}}); }
+CharSet digit_set() { return uncased(from_ranges({{'0', '9'}})); }
 
 CharSet space_set() {
     CharSet result = from_ranges({{0x09, 0x0D}, {0x20, 0x20}, {0xA0, 0xA0}, {0x2028, 0x2029}, {0xFEFF, 0xFEFF}});
@@ -158,10 +164,10 @@ CharSet space_set() {
     icu::UnicodeSet separators;
     separators.applyIntPropertyValue(UCHAR_GENERAL_CATEGORY_MASK, U_GC_ZS_MASK, status);
     result.set.addAll(separators);
-    return result;
+    return uncased(std::move(result));
 }
 
-CharSet line_terminator_set() { return from_ranges({{0x0A, 0x0A}, {0x0D, 0x0D}, {0x2028, 0x2029}}); }
+CharSet line_terminator_set() { return uncased(from_ranges({{0x0A, 0x0A}, {0x0D, 0x0D}, {0x2028, 0x2029}})); }
 
 CharSet word_set(bool ignore_case) {
     CharSet result = from_ranges({{'a', 'z'}, {'A', 'Z'}, {'0', '9'}, {'_', '_'}});
@@ -216,7 +222,8 @@ CharSet complement(const CharSet& set) {
     return result;
 }
 
-std::string pcre2_set_text(const icu::UnicodeSet& set) {
+std::string pcre2_set_text(const CharSet& char_set, bool caseless) {
+    const icu::UnicodeSet& set = char_set.set;
     std::string ranges;
     std::vector<std::vector<UChar32>> strings;
     bool has_empty_string = false;
@@ -249,7 +256,10 @@ std::string pcre2_set_text(const icu::UnicodeSet& set) {
             append_hex_escape(ranges, last);
         }
     }
-    const std::string class_text = ranges.empty() ? std::string() : "[" + ranges + "]";
+    std::string class_text;
+    if (!ranges.empty()) {
+        class_text = caseless && char_set.case_closed ? "(?-i:[" + ranges + "])" : "[" + ranges + "]";
+    }
     if (strings.empty() && !has_empty_string) return class_text.empty() ? std::string(kNeverMatchingAtom) : class_text;
     std::stable_sort(strings.begin(), strings.end(),
                      [](const auto& left, const auto& right) { return left.size() > right.size(); });

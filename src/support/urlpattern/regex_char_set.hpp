@@ -38,8 +38,10 @@ void close_over_case(CharSet& set);
 CharSet complement(const CharSet& set);
 
 // PCRE2 text matching one element of the set, longer strings first; a set with no
-// element gives an atom that never matches.
-std::string pcre2_set_text(const icu::UnicodeSet& set);
+// element gives an atom that never matches. In a caseless context the code points of a
+// case-closed set are matched case-sensitively, which means the same and spares PCRE2 from
+// closing large ranges over case itself.
+std::string pcre2_set_text(const CharSet& set, bool caseless);
 
 // A PCRE2 atom for one code point: itself when an ASCII letter or digit, else a \x{...}
 // escape; a surrogate, which UTF-8 text cannot hold, gives the never-matching atom.
