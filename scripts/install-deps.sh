@@ -8,7 +8,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev
   nlohmann-json3-dev libcurl4-openssl-dev libsodium-dev libbrotli-dev libzip-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
-  clang libclang-rt-14-dev
+  clang-16 libclang-rt-16-dev
   minisign openssl python3 python3-jsonschema
   xvfb xauth openbox xdotool x11-utils imagemagick fonts-noto-cjk dbus dbus-x11
   iproute2 util-linux curl zip unzip
