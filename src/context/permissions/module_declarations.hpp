@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <iterator>
 #include <span>
 #include <string_view>
 
@@ -198,7 +199,10 @@ constexpr bool well_formed() {
         previous_key = module.manifest_key;
     }
     for (std::string_view member : kCoreBundleGroup.member_modules) {
-        if (find_module_declaration(member) == nullptr) return false;
+        if (std::none_of(std::begin(kModuleDeclarations), std::end(kModuleDeclarations),
+                         [member](const ModuleDeclaration& module) { return module.manifest_key == member; })) {
+            return false;
+        }
     }
     return each_once_in(kCoreBundleGroup.member_modules, kCoreBundleGroup.member_modules);
 }

@@ -52,7 +52,11 @@ TEST(NewCommandAuthority, MovesTheTableInWithOneEmptyCachePerCommandScope) {
     grants.push_back(acl_test::local_grant({"main"}));
     insert_grant_list(table.allowed, "plugin:a|x", std::move(grants));
 
-    const CommandAuthority authority = new_command_authority({}, std::move(table));
+    CommandAuthority built = new_command_authority({}, std::move(table));
+    // The authority travels by moving, locks and caches included.
+    CommandAuthority assigned = new_command_authority({}, {});
+    assigned = std::move(built);
+    const CommandAuthority authority(std::move(assigned));
     EXPECT_EQ(authority.allowed.size(), 1u);
     EXPECT_EQ(authority.command_scopes.at(7).allowed.size(), 1u);
     EXPECT_EQ(authority.global_scopes.size(), 1u);
