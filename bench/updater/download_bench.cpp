@@ -141,7 +141,8 @@ int main(int argc, char** argv) {
     const double total_rate = mib / median(total_times);
     std::printf("package: %zu MiB, %d rounds, medians\n", mib, rounds);
     std::printf("curl -o /dev/null:          %8.1f MiB/s\n", curl_rate);
-    std::printf("download_update (transfer): %8.1f MiB/s  ratio to curl %.2f\n", transfer_rate, transfer_rate / curl_rate);
+    std::printf("download_update (transfer): %8.1f MiB/s  ratio to curl %.2f\n", transfer_rate,
+                transfer_rate / curl_rate);
     std::printf("download_update (verified): %8.1f MiB/s  ratio to curl %.2f\n", total_rate, total_rate / curl_rate);
     std::printf("first touch of a fresh %zu MiB buffer: %.3f s (curl's time plus this: %.1f MiB/s)\n", mib, touch,
                 mib / (median(curl_times) + touch));

@@ -28,14 +28,13 @@ struct ManifestError {
 };
 using EndpointAnswer = std::variant<NextEndpoint, NoUpdate, ManifestError, FoundRelease>;
 
-support::Result<EndpointAnswer, UpdateError> ask_endpoint(const UpdateClient& client,
-                                                          const support::url::Url& endpoint,
+support::Result<EndpointAnswer, UpdateError> ask_endpoint(const UpdateClient& client, const support::url::Url& endpoint,
                                                           const HttpHeaders& headers) {
     const std::string expanded = expand_endpoint_url(endpoint, client);
     auto url = support::url::parse_url(expanded);
     if (!url) {
-        return support::err(UpdateError::carrying(UpdateErrorKind::UrlParse, "InvalidUrl",
-                                                  url.error().message + ": " + expanded));
+        return support::err(
+            UpdateError::carrying(UpdateErrorKind::UrlParse, "InvalidUrl", url.error().message + ": " + expanded));
     }
 
     const HttpClientSettings http{std::string(updater_user_agent()), client.timeout, client.proxy};
@@ -54,9 +53,9 @@ support::Result<EndpointAnswer, UpdateError> ask_endpoint(const UpdateClient& cl
 
     nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
     if (json.is_discarded()) {
-        return support::err(UpdateError::carrying(UpdateErrorKind::HttpClient, "Decode",
-                                                  "error decoding the response body of " + url->href() +
-                                                      ": not valid JSON"));
+        return support::err(
+            UpdateError::carrying(UpdateErrorKind::HttpClient, "Decode",
+                                  "error decoding the response body of " + url->href() + ": not valid JSON"));
     }
     auto manifest = read_release_manifest(json);
     if (!manifest) return EndpointAnswer(ManifestError{std::move(manifest).error()});

@@ -44,8 +44,8 @@ support::Result<std::vector<std::uint8_t>, UpdateError> download_update(const Pe
     auto response = http_get(http, pending.download_url.href(), headers, handler);
     if (!response) return support::err(http_client_error(response.error()));
     if (!is_success(response->status)) {
-        return support::err(UpdateError::with_text(UpdateErrorKind::Network, "Download request failed with status: " +
-                                                                                 status_text(response->status)));
+        return support::err(UpdateError::with_text(
+            UpdateErrorKind::Network, "Download request failed with status: " + status_text(response->status)));
     }
     on_finished();
 

@@ -29,20 +29,21 @@ support::Status<HttpFailure> global_init() {
     static CURLcode result = CURLE_OK;
     std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
     if (result != CURLE_OK) {
-        return support::err(HttpFailure{HttpFailureStage::Setup, "Builder",
-                                        std::string("the HTTP library could not be initialised: ") +
-                                            curl_easy_strerror(result)});
+        return support::err(
+            HttpFailure{HttpFailureStage::Setup, "Builder",
+                        std::string("the HTTP library could not be initialised: ") + curl_easy_strerror(result)});
     }
     return support::ok();
 }
 
 support::Status<HttpFailure> check_proxy(const support::url::Url& proxy) {
-    static constexpr std::array<std::string_view, 6> kSchemes{"http", "https", "socks4", "socks4a", "socks5", "socks5h"};
+    static constexpr std::array<std::string_view, 6> kSchemes{"http",    "https",  "socks4",
+                                                              "socks4a", "socks5", "socks5h"};
     const bool known = std::ranges::find(kSchemes, proxy.scheme) != kSchemes.end();
     if (!known || !proxy.host || std::holds_alternative<support::url::EmptyHost>(*proxy.host)) {
-        return support::err(HttpFailure{HttpFailureStage::Setup, "Builder",
-                                        "invalid proxy URL `" + proxy.href() +
-                                            "`: expected an http, https or socks URL with a host"});
+        return support::err(
+            HttpFailure{HttpFailureStage::Setup, "Builder",
+                        "invalid proxy URL `" + proxy.href() + "`: expected an http, https or socks URL with a host"});
     }
     return support::ok();
 }
@@ -95,7 +96,8 @@ void read_header_line(Transfer& t, std::string_view line, CURL* handle) {
     }
     const auto colon = line.find(':');
     if (colon == std::string_view::npos) return;
-    t.head.headers.push_back({std::string(line.substr(0, colon)), std::string(trim_whitespace(line.substr(colon + 1)))});
+    t.head.headers.push_back(
+        {std::string(line.substr(0, colon)), std::string(trim_whitespace(line.substr(colon + 1)))});
 }
 
 struct CallbackContext {
@@ -127,21 +129,39 @@ std::string failure_kind(HttpFailureStage stage, CURLcode code) {
 
 HttpFailure transfer_failure(HttpFailureStage stage, CURLcode code, const char* detail, const std::string& url) {
     const std::string reason = detail[0] != '\0' ? detail : curl_easy_strerror(code);
-    const std::string what = stage == HttpFailureStage::Body ? "error reading the response body from " : "error sending request for ";
+    const std::string what =
+        stage == HttpFailureStage::Body ? "error reading the response body from " : "error sending request for ";
     return {stage, failure_kind(stage, code), what + url + ": " + reason};
 }
 
-CurlList request_headers(const HttpHeaders& headers) {
-    CurlList list;
+// No line breaks or NULs: they would end the header line early.
+bool is_header_safe(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+bool is_sendable(const HttpHeader& h) {
+    return !h.name.empty() && h.name.find(':') == std::string::npos && is_header_safe(h.name) &&
+           is_header_safe(h.value);
+}
+
+support::Result<CurlList, HttpFailure> request_headers(const HttpHeaders& headers) {
+    curl_slist* list = nullptr;
     for (const HttpHeader& h : headers) {
+        if (!is_sendable(h)) {
+            curl_slist_free_all(list);
+            return support::err(
+                HttpFailure{HttpFailureStage::Setup, "Builder", "invalid request header `" + h.name + "`"});
+        }
         // "Name;" is libcurl's way of sending a header with an empty value.
         const std::string line = h.value.empty() ? h.name + ";" : h.name + ": " + h.value;
-        curl_slist* grown = curl_slist_append(list.get(), line.c_str());
-        if (grown == nullptr) return nullptr;
-        (void)list.release();
-        list.reset(grown);
+        curl_slist* grown = curl_slist_append(list, line.c_str());
+        if (grown == nullptr) {
+            curl_slist_free_all(list);
+            return support::err(HttpFailure{HttpFailureStage::Setup, "Builder", "out of memory for request headers"});
+        }
+        list = grown;
     }
-    return list;
+    return CurlList(list);
 }
 
 }  // namespace
@@ -153,9 +173,10 @@ support::Result<HttpResponseHead, HttpFailure> http_get(const HttpClientSettings
     if (settings.proxy) {
         if (auto proxy = check_proxy(*settings.proxy); !proxy) return support::err(std::move(proxy).error());
     }
+    auto header_list = request_headers(headers);
+    if (!header_list) return support::err(std::move(header_list).error());
     CurlHandle handle(curl_easy_init());
-    CurlList header_list = request_headers(headers);
-    if (!handle || (!headers.empty() && !header_list)) {
+    if (!handle) {
         return support::err(HttpFailure{HttpFailureStage::Setup, "Builder", "the HTTP client could not be created"});
     }
     CURL* h = handle.get();
@@ -173,7 +194,7 @@ support::Result<HttpResponseHead, HttpFailure> http_get(const HttpClientSettings
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kBufferSize);
     curl_easy_setopt(h, CURLOPT_USERAGENT, settings.user_agent.c_str());
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, header_list.get());
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, header_list->get());
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_text.data());
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &on_header);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &context);

@@ -51,8 +51,7 @@ struct HttpResponseHandler {
 // response through `handler`. Returns the response head once the body has ended or
 // was declined.
 support::Result<HttpResponseHead, HttpFailure> http_get(const HttpClientSettings& settings, const std::string& url,
-                                                        const HttpHeaders& headers,
-                                                        const HttpResponseHandler& handler);
+                                                        const HttpHeaders& headers, const HttpResponseHandler& handler);
 
 // The failure as the update component's `HttpClient` error.
 UpdateError http_client_error(const HttpFailure& failure);

@@ -103,7 +103,8 @@ Read<UpdaterSettings> read_fields(const Json& slice) {
         settings.windows = std::move(read).value();
     }
 
-    auto insecure = find_field(slice, "", "dangerousInsecureTransportProtocol", "dangerous-insecure-transport-protocol");
+    auto insecure =
+        find_field(slice, "", "dangerousInsecureTransportProtocol", "dangerous-insecure-transport-protocol");
     if (!insecure) return support::err(std::move(insecure).error());
     if (*insecure) {
         if (!(*insecure)->is_boolean()) {

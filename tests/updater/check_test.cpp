@@ -25,7 +25,8 @@ json serving(const json& body) { return {{"body", body.dump()}, {"headers", {{"C
 UpdateClient client_for(const std::vector<std::string>& endpoints, std::string_view version = "0.1.0",
                         std::optional<std::string> target = std::nullopt) {
     UpdateClientBuilder builder;
-    for (const std::string& endpoint : endpoints) builder.settings.endpoints.push_back(support::url::parse_url(endpoint).value());
+    for (const std::string& endpoint : endpoints)
+        builder.settings.endpoints.push_back(support::url::parse_url(endpoint).value());
     builder.settings.pubkey = "k";
     builder.settings.dangerous_insecure_transport_protocol = true;
     builder.settings.windows.installer_args = {"/NCRC"};
@@ -77,7 +78,8 @@ TEST_F(UpdateCheck, FailedStatusMovesOnAndNoContentMeansNoUpdate) {
     server.set_routes({{"/a", {{"status", 500}, {"body", "oops"}}},
                        {"/b", {{"status", 204}, {"framing", "close"}}},
                        {"/c", serving(manifest("0.2.0"))}});
-    const auto pending = expect_success(check_for_update(client_for({server.url("/a"), server.url("/b"), server.url("/c")})));
+    const auto pending =
+        expect_success(check_for_update(client_for({server.url("/a"), server.url("/b"), server.url("/c")})));
     EXPECT_FALSE(pending);
     ASSERT_EQ(server.requests().size(), 2u);  // 204 ends the check at once
 }
@@ -94,15 +96,16 @@ TEST_F(UpdateCheck, UnreadableBodyEndsTheCheckAtOnce) {
     for (const auto& c : cases) {
         LoopbackServer fresh;
         fresh.set_routes({{"/first", c.route}, {"/second", serving(manifest("0.2.0"))}});
-        const UpdateError error = expect_failure(check_for_update(client_for({fresh.url("/first"), fresh.url("/second")})));
+        const UpdateError error =
+            expect_failure(check_for_update(client_for({fresh.url("/first"), fresh.url("/second")})));
         EXPECT_EQ(error.kind(), UpdateErrorKind::HttpClient) << c.name << ": " << error.diagnostic();
         EXPECT_EQ(fresh.requests().size(), 1u) << c.name;
     }
 }
 
 TEST_F(UpdateCheck, ManifestErrorIsRememberedPastLaterFailures) {
-    server.set_routes({{"/bad", serving({{"url", "https://dl.example/x"}, {"signature", "s"}})},
-                       {"/down", {{"status", 503}}}});
+    server.set_routes(
+        {{"/bad", serving({{"url", "https://dl.example/x"}, {"signature", "s"}})}, {"/down", {{"status", 503}}}});
     const UpdateError error =
         expect_failure(check_for_update(client_for({server.url("/bad"), refusing.url("/"), server.url("/down")})));
     EXPECT_EQ(error.kind(), UpdateErrorKind::Serialization);
@@ -122,8 +125,8 @@ TEST_F(UpdateCheck, LastManifestErrorWinsAndASuccessForgetsIt) {
     EXPECT_EQ(last.kind(), UpdateErrorKind::Serialization);
     EXPECT_EQ(last.message(), "the `signature` field was not set on the updater response");
 
-    const auto pending = expect_success(
-        check_for_update(client_for({server.url("/missing-version"), server.url("/good"), server.url("/missing-signature")})));
+    const auto pending = expect_success(check_for_update(
+        client_for({server.url("/missing-version"), server.url("/good"), server.url("/missing-signature")})));
     ASSERT_TRUE(pending);
     EXPECT_EQ(pending->version, "0.3.0");
 }
@@ -151,7 +154,8 @@ TEST_F(UpdateCheck, SendsJsonAcceptAndTheUpdaterUserAgent) {
 
 TEST_F(UpdateCheck, FillsPlaceholdersInPathAndQuery) {
     server.set_routes({{"/windows/x86_64/0.1.0", {{"status", 204}}}, {"/1.2.0%2Bbuild5", {{"status", 204}}}});
-    ASSERT_TRUE(check_for_update(client_for({server.url("/{{target}}/{{arch}}/{{current_version}}?v={{current_version}}&a={{arch}}")})));
+    ASSERT_TRUE(check_for_update(
+        client_for({server.url("/{{target}}/{{arch}}/{{current_version}}?v={{current_version}}&a={{arch}}")})));
     ASSERT_TRUE(check_for_update(client_for({server.url("/{{current_version}}")}, "1.2.0+build5")));
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -178,7 +182,8 @@ TEST_F(UpdateCheck, OffersOnlyNewerVersions) {
     for (const auto& c : cases) {
         server.set_routes({{"/latest", serving(manifest(c.offered))}});
         const auto pending = expect_success(check_for_update(client_for({server.url("/latest")}, c.running)));
-        EXPECT_EQ(pending ? std::optional(pending->version) : std::nullopt, c.update) << c.offered << " vs " << c.running;
+        EXPECT_EQ(pending ? std::optional(pending->version) : std::nullopt, c.update)
+            << c.offered << " vs " << c.running;
     }
 }
 
@@ -203,7 +208,8 @@ TEST_F(UpdateCheck, UntrustedCertificateCountsAsAFailedSend) {
     LoopbackServer untrusted(Transport::HttpsUntrusted);
     untrusted.set_routes({{"/latest", serving(manifest("9.0.0"))}});
     server.set_routes({{"/latest", serving(manifest("0.2.0"))}});
-    const auto pending = expect_success(check_for_update(client_for({untrusted.url("/latest"), server.url("/latest")})));
+    const auto pending =
+        expect_success(check_for_update(client_for({untrusted.url("/latest"), server.url("/latest")})));
     ASSERT_TRUE(pending);
     EXPECT_EQ(pending->version, "0.2.0");
     EXPECT_TRUE(untrusted.requests().empty());  // the handshake failed before any request
@@ -211,8 +217,8 @@ TEST_F(UpdateCheck, UntrustedCertificateCountsAsAFailedSend) {
 
 TEST_F(UpdateCheck, UnusableUrlOrProxyEndsTheCheckAtOnce) {
     server.set_routes({{"/latest", serving(manifest("0.2.0"))}});
-    const UpdateError url_error =
-        expect_failure(check_for_update(client_for({"http://{{target}}.example/", server.url("/latest")}, "0.1.0", "bad host")));
+    const UpdateError url_error = expect_failure(
+        check_for_update(client_for({"http://{{target}}.example/", server.url("/latest")}, "0.1.0", "bad host")));
     EXPECT_EQ(url_error.kind(), UpdateErrorKind::UrlParse);
 
     UpdateClient client = client_for({server.url("/latest"), server.url("/latest")});
@@ -233,8 +239,8 @@ TEST_F(UpdateCheck, RequestsGoThroughTheGivenProxy) {
 }
 
 TEST_F(UpdateCheck, TimeoutCountsAsAFailedSend) {
-    server.set_routes({{"/slow", {{"body", manifest("9.0.0").dump()}, {"delay", 3}}},
-                       {"/latest", serving(manifest("0.2.0"))}});
+    server.set_routes(
+        {{"/slow", {{"body", manifest("9.0.0").dump()}, {"delay", 3}}}, {"/latest", serving(manifest("0.2.0"))}});
     UpdateClient client = client_for({server.url("/slow"), server.url("/latest")});
     client.timeout = std::chrono::milliseconds(300);
     const auto pending = expect_success(check_for_update(client));

@@ -150,7 +150,7 @@ TEST_F(PackageDownload, AnnouncesOnlyAPlainContentLength) {
         {"99999999999999999999999", std::nullopt},
         {"0x0c", std::nullopt},
         {"+12", 12},
-        {" 12", 12},  // surrounding white space is not part of a header value
+        {" 12", 12},     // surrounding white space is not part of a header value
         {"4096", 4096},  // wrong, yet reported as announced
     };
     for (const auto& c : cases) {
@@ -176,7 +176,8 @@ TEST_F(PackageDownload, BodyWithoutLengthReadsToTheEnd) {
 }
 
 TEST_F(PackageDownload, NegativeContentLengthIsAMalformedResponse) {
-    server_.set_routes({{"/setup.exe", {{"body_size", 12}, {"framing", "chunked"}, {"headers", {{"Content-Length", "-1"}}}}}});
+    server_.set_routes(
+        {{"/setup.exe", {{"body_size", 12}, {"framing", "chunked"}, {"headers", {{"Content-Length", "-1"}}}}}});
     const auto bytes = download(pending_for("/setup.exe", pattern_body(12)));
     ASSERT_FALSE(bytes);
     EXPECT_EQ(bytes.error().kind(), UpdateErrorKind::HttpClient);
@@ -201,7 +202,8 @@ TEST_F(PackageDownload, EmptyBodyCallsOnlyTheEndThenVerifies) {
 TEST_F(PackageDownload, BrokenConnectionMidBodyIsAnHttpClientError) {
     for (const char* framing : {"length", "chunked"}) {
         server_.set_routes(
-            {{"/setup.exe", {{"body_size", 200000}, {"framing", framing}, {"chunk_size", 8192}, {"drop_after", 100000}}}});
+            {{"/setup.exe",
+              {{"body_size", 200000}, {"framing", framing}, {"chunk_size", 8192}, {"drop_after", 100000}}}});
         progress_ = {};
         const auto bytes = download(pending_for("/setup.exe", pattern_body(200000)));
         ASSERT_FALSE(bytes) << framing;
@@ -232,7 +234,7 @@ TEST_F(PackageDownload, SignatureCheckUsesTheSettingsKey) {
     EXPECT_EQ(bytes.error(), UpdateError::with_text(UpdateErrorKind::SignatureUtf8, pending.signature));
 }
 
-TEST_F(PackageDownload, FailedSendOrUnusableProxyIsAnHttpClientError) {
+TEST_F(PackageDownload, RequestThatCannotBeSentIsAnHttpClientError) {
     updater_test::RefusingPort refusing;
     PendingUpdate pending = pending_for("/setup.exe", "");
     pending.download_url = support::url::parse_url(refusing.url("/setup.exe")).value();
@@ -241,6 +243,9 @@ TEST_F(PackageDownload, FailedSendOrUnusableProxyIsAnHttpClientError) {
     server_.set_routes({{"/setup.exe", {{"body_size", 64}}}});
     pending = pending_for("/setup.exe", pattern_body(64));
     pending.proxy = support::url::parse_url("mailto:proxy@example.com").value();
+    EXPECT_EQ(download(pending).error().kind(), UpdateErrorKind::HttpClient);
+    pending.proxy.reset();
+    pending.headers = {{"X-Note", "a\r\nX-Injected: 1"}};
     EXPECT_EQ(download(pending).error().kind(), UpdateErrorKind::HttpClient);
     EXPECT_TRUE(server_.requests().empty());
     EXPECT_EQ(progress_.finished, 0);
@@ -268,7 +273,8 @@ TEST_F(PackageDownload, HandsOnlyAVerifiedPackageToTheInstaller) {
     pending.before_exit = [&] { ++before_exit_runs; };
     std::vector<platform::InstallerLaunch> launches;
     std::vector<int> exits;
-    const InstallEnvironment environment{work_.path(), [&](const platform::InstallerLaunch& l) { launches.push_back(l); },
+    const InstallEnvironment environment{work_.path(),
+                                         [&](const platform::InstallerLaunch& l) { launches.push_back(l); },
                                          [&](int code) { exits.push_back(code); }};
 
     ASSERT_TRUE(download_and_install_update(pending, progress_.on_chunk(), progress_.on_finished(), environment));
@@ -282,7 +288,8 @@ TEST_F(PackageDownload, HandsOnlyAVerifiedPackageToTheInstaller) {
 
     progress_ = {};
     pending.signature = signature_of(package + "tampered");
-    const auto refused = download_and_install_update(pending, progress_.on_chunk(), progress_.on_finished(), environment);
+    const auto refused =
+        download_and_install_update(pending, progress_.on_chunk(), progress_.on_finished(), environment);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind(), UpdateErrorKind::Minisign);
     EXPECT_EQ(launches.size(), 1u);

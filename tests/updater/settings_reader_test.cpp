@@ -25,7 +25,8 @@ TEST(SettingsReader, ReadsEveryKey) {
 }
 
 TEST(SettingsReader, DefaultsWhenOnlyThePublicKeyIsGiven) {
-    for (const char* text : {R"({"pubkey": "k"})", R"({"pubkey": "k", "windows": null})", R"({"pubkey": "k", "windows": {}})"}) {
+    for (const char* text :
+         {R"({"pubkey": "k"})", R"({"pubkey": "k", "windows": null})", R"({"pubkey": "k", "windows": {}})"}) {
         const auto settings = read_updater_settings(json::parse(text));
         ASSERT_TRUE(settings) << text << ": " << settings.error();
         EXPECT_TRUE(settings->endpoints.empty());
@@ -81,7 +82,8 @@ TEST(SettingsReader, RejectsMalformedSettingsNamingTheKey) {
 }
 
 TEST(SettingsReader, RefusesInsecureEndpointsUnlessAllowed) {
-    const json http_endpoint = json::parse(R"({"pubkey": "k", "endpoints": ["https://a.example", "http://b.example"]})");
+    const json http_endpoint =
+        json::parse(R"({"pubkey": "k", "endpoints": ["https://a.example", "http://b.example"]})");
     const auto refused = read_updater_settings(http_endpoint);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), "The configured updater endpoint must use a secure protocol like `https`.");
