@@ -7,6 +7,10 @@
 #include "platform/process.hpp"
 #include "platform/thread.hpp"
 #include "platform/thread_name.hpp"
+#include "plugins/dialog/dialog_plugin.hpp"
+#include "plugins/shell/external_link_script.hpp"
+#include "plugins/shell/shell_setup.hpp"
+#include "plugins/updater/updater_plugin.hpp"
 #include "support/console.hpp"
 #include "support/fatal.hpp"
 
@@ -37,12 +41,25 @@ std::optional<lumen::AppContext> build_context_on_its_own_thread() {
     return context;
 }
 
+lumen::Plugin build_shell_plugin() {
+    lumen::PluginBuilder shell("shell");
+    shell.set_page_script(std::string(plugins::shell::kExternalLinkScript))
+        .set_setup_hook(plugins::shell::set_up_shell)
+        .set_event_hook(plugins::shell::kill_shell_children);
+    auto plugin = std::move(shell).try_build();
+    if (!plugin) support::fatal("valid plugin: " + plugin.error().message());
+    return std::move(plugin).value();
+}
+
 }  // namespace
 
 void run() {
     support::set_current_thread_name("main");
 
     lumen::AppBuilder builder = lumen::new_app_builder();
+    builder.add_plugin(plugins::dialog::init_dialog_plugin());
+    builder.add_plugin(plugins::updater::build_updater_plugin({}));
+    builder.add_plugin(build_shell_plugin());
 
     std::optional<lumen::AppContext> context = build_context_on_its_own_thread();
     if (!context) {

@@ -4,6 +4,7 @@
 
 #include "lumen/application.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,10 +38,16 @@ public:
     // A dialog with the message, the package name as title, kind info and an Ok button.
     MessageDialog new_message_dialog(std::string message) const;
 
-    // Shows the dialog and blocks the calling thread (never the main thread) until it is
-    // answered: true for the OK-labelled, Ok or Yes button; false for Cancel, No, Escape,
-    // the close box, or a dialog that cannot be shown.
+    // Shows the dialog and blocks the calling thread until it is answered: true for the
+    // OK-labelled, Ok or Yes button; false for Cancel, No, Escape, the close box, or a
+    // dialog that cannot be shown. The request goes through the main loop's queue. Called
+    // on the main loop's own thread it shows nothing and returns false at once, since
+    // waiting there would stop the loop that shows the dialog.
     bool show_dialog_blocking(const MessageDialog& dialog) const;
+
+    // Shows the dialog without waiting and calls `on_answer` once with the answer as
+    // above; main thread only.
+    void show_dialog(const MessageDialog& dialog, std::function<void(bool)> on_answer) const;
 
 private:
     lumen::ApplicationHandle app_;

@@ -1,0 +1,24 @@
+#include "plugins/shell/shell_settings.hpp"
+
+#include "plugins/shell/open_pattern.hpp"
+
+namespace plugins::shell {
+
+support::Result<ShellSettings, std::string> read_shell_settings(const nlohmann::json& slice) {
+    ShellSettings settings;
+    if (slice.is_null()) return settings;
+    if (!slice.is_object()) return support::err("invalid type: " + slice.dump() + ", expected the shell settings map");
+    const auto open = slice.find("open");
+    if (open == slice.end() || open->is_null()) return settings;
+    if (open->is_boolean()) {
+        if (open->get<bool>()) settings.open_pattern = std::string(kDefaultOpenPattern);
+        return settings;
+    }
+    if (open->is_string()) {
+        settings.open_pattern = "^" + open->get<std::string>() + "$";
+        return settings;
+    }
+    return support::err("invalid type for `open`: " + open->dump() + ", expected a boolean or a pattern text");
+}
+
+}  // namespace plugins::shell

@@ -1,0 +1,37 @@
+#include "plugins/updater/updater_plugin.hpp"
+
+#include "lumen/application.hpp"
+#include "support/fatal.hpp"
+#include "updater/settings_reader.hpp"
+
+namespace plugins::updater {
+
+support::Result<UpdaterState, std::string> make_updater_state(const nlohmann::json& slice,
+                                                              const UpdaterPluginOptions& options) {
+    auto settings = ::updater::read_updater_settings(slice);
+    if (!settings) return support::err(std::move(settings).error());
+    UpdaterState state{std::move(settings).value(), options.target};
+    if (options.pubkey) state.settings.pubkey = *options.pubkey;
+    const auto windows = slice.find("windows");
+    if (windows != slice.end() && windows->is_object()) {
+        auto& args = state.settings.windows.installer_args;
+        args.insert(args.end(), options.installer_args.begin(), options.installer_args.end());
+    }
+    return state;
+}
+
+lumen::Plugin build_updater_plugin(UpdaterPluginOptions options) {
+    lumen::PluginBuilder builder("updater");
+    builder.set_setup_hook([options = std::move(options)](lumen::ApplicationHandle& app, const nlohmann::json& slice)
+                               -> support::Status<lumen::PluginSetupError> {
+        auto state = make_updater_state(slice, options);
+        if (!state) return support::err(lumen::PluginSetupError{true, std::move(state).error()});
+        app.state().manage(std::make_shared<UpdaterState>(std::move(state).value()));
+        return support::ok();
+    });
+    auto plugin = std::move(builder).try_build();
+    if (!plugin) support::fatal("valid plugin: " + plugin.error().message());
+    return std::move(plugin).value();
+}
+
+}  // namespace plugins::updater
