@@ -66,8 +66,10 @@ TEST(MinisignPublicKey, KeyIdMatchesTheToolsComment) {
     const auto text = updater_test::read_file(keys.public_key);
     const auto key = decode_public_key(text);
     ASSERT_TRUE(key);
+    // The tool writes the id as a hexadecimal number, without leading zeros.
     const auto first_line = text.substr(0, text.find('\n'));
-    EXPECT_TRUE(first_line.ends_with(" " + format_key_id(key->key_id))) << first_line;
+    const auto tool_id = std::stoull(first_line.substr(first_line.rfind(' ') + 1), nullptr, 16);
+    EXPECT_EQ(tool_id, std::stoull(format_key_id(key->key_id), nullptr, 16)) << first_line;
 }
 
 TEST(MinisignSignature, DecodesWellFormedTextsAndRejectsTheRest) {
