@@ -1,5 +1,6 @@
 #include "app/run.hpp"
 
+#include "app/command_handler.hpp"
 #include "app/startup_texts.hpp"
 #include "context/build_app_context.hpp"
 #include "lumen/app_builder.hpp"
@@ -57,6 +58,7 @@ void run() {
     support::set_current_thread_name("main");
 
     lumen::AppBuilder builder = lumen::new_app_builder();
+    builder.set_command_handler(app_command_handler);
     builder.add_plugin(plugins::dialog::init_dialog_plugin());
     builder.add_plugin(plugins::updater::build_updater_plugin({}));
     builder.add_plugin(build_shell_plugin());

@@ -2,6 +2,8 @@
 
 #include "context/configuration_parts.hpp"
 #include "context/identity.hpp"
+#include "context/permissions/grant_table_builder.hpp"
+#include "context/permissions/permission_manifests.hpp"
 #include "support/fatal.hpp"
 
 namespace mirelune::context {
@@ -39,7 +41,13 @@ lumen::AppContext build_app_context(std::source_location requested_at) {
     identity.package_description = kPackageDescription;
     identity.build_name = kBuildName;
 
-    return lumen::AppContext{std::move(configuration), std::move(identity), std::nullopt};
+    lumen::acl::ManifestMap manifests = permissions::build_permission_manifests();
+    auto grants = permissions::build_grant_table();
+    if (!grants) support::fatal_failed_check(grants.error(), requested_at);
+    auto authority = std::make_shared<lumen::acl::CommandAuthority>(
+        lumen::acl::new_command_authority(std::move(manifests), std::move(grants).value()));
+
+    return lumen::AppContext{std::move(configuration), std::move(identity), std::nullopt, std::move(authority)};
 }
 
 }  // namespace mirelune::context

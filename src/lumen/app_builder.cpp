@@ -16,6 +16,7 @@ CommandKey draw_key_or_fail() {
 
 AppBuilder::AppBuilder()
     : key_(draw_key_or_fail()),
+      transport_script_(key_),
       command_handler_([](CommandInvocation&) { return false; }),
       setup_hook_([](App&) -> support::Status<std::string> { return support::ok(); }) {}
 

@@ -3,6 +3,7 @@
 
 #include "lumen/app_error.hpp"
 #include "lumen/application.hpp"
+#include "lumen/bridge/command_transport_script.hpp"
 #include "lumen/command_key.hpp"
 #include "lumen/plugin.hpp"
 #include "lumen/plugin_list.hpp"
@@ -20,7 +21,8 @@ using AppSetupHook = std::function<support::Status<std::string>(App&)>;
 
 class AppBuilder {
 public:
-    // Draws the command key; a failing random source is fatal.
+    // Draws the command key and renders the transport script with it; a failing random
+    // source is fatal.
     AppBuilder();
 
     AppBuilder& add_plugin(Plugin plugin);
@@ -28,6 +30,7 @@ public:
     AppBuilder& set_setup_hook(AppSetupHook hook);
 
     const CommandKey& command_key() const { return key_; }
+    const CommandTransportScript& transport_script() const { return transport_script_; }
     const PluginList& plugins() const { return plugins_; }
 
 private:
@@ -35,6 +38,7 @@ private:
                                                                                    PluginList);
     friend AppError build_and_run_app_on(Runtime&, AppBuilder, AppContext, RunHooks);
     CommandKey key_;
+    CommandTransportScript transport_script_;
     PluginList plugins_;
     CommandHandler command_handler_;
     AppSetupHook setup_hook_;

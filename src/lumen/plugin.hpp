@@ -1,6 +1,7 @@
 // Plug-ins of the window shell and their builder.
 #pragma once
 
+#include "lumen/bridge/command_invocation.hpp"
 #include "lumen/loop_event.hpp"
 #include "support/result.hpp"
 
@@ -13,7 +14,6 @@
 namespace lumen {
 
 class ApplicationHandle;
-struct CommandInvocation;
 
 // Takes a page command; returns whether it took it (it has then answered the page).
 using CommandHandler = std::function<bool(CommandInvocation&)>;

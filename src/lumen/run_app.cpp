@@ -1,5 +1,7 @@
 #include "lumen/run_app.hpp"
 
+#include "lumen/bridge/page_command_sink.hpp"
+#include "lumen/bridge/page_scripts.hpp"
 #include "lumen/exit_hold.hpp"
 #include "lumen/shell_name.hpp"
 #include "platform/paths.hpp"
@@ -50,7 +52,7 @@ std::optional<std::filesystem::path> page_view_data_dir(const AppConfiguration& 
     return *base / configuration.app_identifier;
 }
 
-std::vector<std::string> collect_page_scripts(PluginRegistry& plugins) {
+std::vector<std::string> plugin_page_scripts(PluginRegistry& plugins) {
     std::vector<std::string> scripts;
     plugins.for_each([&](Plugin& plugin) {
         if (plugin.page_script) scripts.push_back(*plugin.page_script);
@@ -61,9 +63,10 @@ std::vector<std::string> collect_page_scripts(PluginRegistry& plugins) {
 // Runs the loop and the exit sequence.
 class AppRunner {
 public:
-    AppRunner(Runtime& runtime, std::shared_ptr<AppShared> shared, AppSetupHook setup_hook, RunHooks hooks)
+    AppRunner(Runtime& runtime, std::shared_ptr<AppShared> shared, AppSetupHook setup_hook,
+              CommandTransportScript transport_script, RunHooks hooks)
         : runtime_(runtime), handle_(shared), shared_(std::move(shared)), setup_hook_(std::move(setup_hook)),
-          hooks_(std::move(hooks)) {}
+          transport_script_(std::move(transport_script)), hooks_(std::move(hooks)) {}
 
     void run() {
         shared_->loop = &runtime_;
@@ -93,7 +96,15 @@ private:
             PageViewOptions options;
             options.label = settings.label;
             options.data_dir = page_view_data_dir(configuration);
-            options.page_scripts = collect_page_scripts(shared_->plugins);
+            options.page_scripts = assemble_page_scripts(PageScriptParts{
+                .transport = transport_script_,
+                .window_label = settings.label,
+                .page_view_label = settings.label,
+                .global_page_api = configuration.app.global_page_api,
+                .plugin_scripts = plugin_page_scripts(shared_->plugins),
+                .global_api_scripts = {},
+            });
+            options.on_page_command = make_page_command_sink(shared_);
             auto window = runtime_.create_window(settings, std::move(options));
             if (!window) support::fatal("Failed to setup app: " + window.error());
             std::lock_guard guard(shared_->windows_mutex);
@@ -147,6 +158,7 @@ private:
     ApplicationHandle handle_;
     std::shared_ptr<AppShared> shared_;
     AppSetupHook setup_hook_;
+    CommandTransportScript transport_script_;
     RunHooks hooks_;
     bool exited_ = false;
 };
@@ -182,7 +194,8 @@ support::Result<std::shared_ptr<AppShared>, AppError> build_application(AppBuild
 AppError build_and_run_app_on(Runtime& runtime, AppBuilder builder, AppContext context, RunHooks hooks) {
     auto built = build_application(builder, std::move(context), make_core_plugins());
     if (!built) return std::move(built).error();
-    AppRunner runner(runtime, std::move(built).value(), builder.setup_hook_, std::move(hooks));
+    AppRunner runner(runtime, std::move(built).value(), builder.setup_hook_, builder.transport_script_,
+                     std::move(hooks));
     runner.run();
     return AppError{};
 }

@@ -1,6 +1,7 @@
 // The platform's side of the shell: the main loop, and windows with their page views.
 #pragma once
 
+#include "lumen/bridge/page_command_arrival.hpp"
 #include "lumen/config/window_settings.hpp"
 #include "lumen/loop_event.hpp"
 #include "lumen/main_loop.hpp"
@@ -20,6 +21,7 @@ struct PageViewOptions {
     std::string label;
     std::optional<std::filesystem::path> data_dir;  // where the web view keeps its profile
     std::vector<std::string> page_scripts;          // injected into every page, in order
+    PageCommandSink on_page_command;                // takes the page's command requests
 };
 
 class Runtime : public MainLoop {

@@ -66,13 +66,15 @@ support::Result<std::shared_ptr<MainWindow>, std::string> GtkMainWindow::create(
                                                                                 const WindowSettings& settings,
                                                                                 PageViewOptions options) {
     std::shared_ptr<GtkMainWindow> self(new GtkMainWindow(runtime, settings.label));
-    auto view = create_web_view(settings, options);
+    auto commands = std::make_shared<PageCommandPort>(std::move(options.on_page_command));
+    auto view = create_web_view(settings, options, commands);
     if (!view) return support::err(std::move(view).error());
 
     self->window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     apply_window_settings(GTK_WINDOW(self->window_), settings);
     gtk_container_add(GTK_CONTAINER(self->window_), GTK_WIDGET(*view));
     self->page_view_ = std::make_shared<GtkPageView>(*view, options.label, settings.label);
+    commands->attach(self->page_view_);
 
     g_signal_connect(self->window_, "delete-event", G_CALLBACK(on_delete_event), self.get());
     g_signal_connect(self->window_, "destroy", G_CALLBACK(on_destroy), self.get());

@@ -1,7 +1,10 @@
 // Making a WebKit web view from a window's settings and loading its page.
 #pragma once
 
+#include "lumen/bridge/page_command_port.hpp"
 #include "lumen/runtime.hpp"
+
+#include <memory>
 
 #include <string>
 
@@ -10,9 +13,11 @@ typedef struct _WebKitWebView WebKitWebView;
 namespace lumen::gtk {
 
 // A new web view (floating reference) with its own web context, profile folder, user
-// agent and page scripts, and the navigation rules of the shell.
+// agent and page scripts, the shell's two custom schemes and its message channel, whose
+// command requests go to `commands`, and the navigation rules of the shell.
 support::Result<WebKitWebView*, std::string> create_web_view(const WindowSettings& settings,
-                                                             const PageViewOptions& options);
+                                                             const PageViewOptions& options,
+                                                             std::shared_ptr<PageCommandPort> commands);
 
 void load_page(WebKitWebView* view, const PageUrl& url);
 

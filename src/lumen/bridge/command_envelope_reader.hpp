@@ -1,0 +1,17 @@
+// Reading a command envelope: the JSON text that the page posts through the web view's
+// message channel once the POST road has failed.
+#pragma once
+
+#include "lumen/bridge/command_request.hpp"
+#include "support/result.hpp"
+
+#include <string_view>
+
+namespace lumen {
+
+// An object with "cmd" (text), "callback" and "error" (unsigned 32-bit numbers),
+// "payload" (any JSON value), optional "options", and the key member (text; a request
+// without it presents an empty key). The request has no headers.
+support::Result<CommandRequest, RequestFault> read_command_envelope(std::string_view text);
+
+}  // namespace lumen

@@ -1,0 +1,31 @@
+// Names shared by the page-side transport and the native side of the command road.
+#pragma once
+
+#include "lumen/shell_name.hpp"
+
+#include <string_view>
+
+namespace lumen {
+
+// Requests go to <scheme>://localhost/<URI-encoded command name>.
+inline constexpr std::string_view kCommandAddressBase = "ipc://localhost/";
+static_assert(kCommandAddressBase.starts_with(kCommandScheme));
+
+// Request headers.
+inline constexpr std::string_view kCallbackHeader = "Lumen-Callback";
+inline constexpr std::string_view kErrorHeader = "Lumen-Error";
+inline constexpr std::string_view kKeyHeader = "Lumen-Invoke-Key";
+inline constexpr std::string_view kJsonContentType = "application/json";
+inline constexpr std::string_view kBytesContentType = "application/octet-stream";
+
+// Response header: "ok" or "error"; a response without it answers nothing.
+inline constexpr std::string_view kReplyStatusHeader = "Lumen-Reply-Status";
+
+// The web view's message channel and the envelope member that carries the key.
+inline constexpr std::string_view kMessageChannelName = "ipc";
+inline constexpr std::string_view kEnvelopeKeyMember = "__LUMEN_INVOKE_KEY__";
+
+// The page object, whose runCallback delivers an answer on the message road.
+inline constexpr std::string_view kPageObjectName = "__LUMEN_INTERNALS__";
+
+}  // namespace lumen

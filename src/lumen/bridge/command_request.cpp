@@ -1,0 +1,29 @@
+#include "lumen/bridge/command_request.hpp"
+
+#include <algorithm>
+
+namespace lumen {
+
+namespace {
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
+
+}  // namespace
+
+bool header_named(const CommandHeader& header, std::string_view name) {
+    return equal_ignoring_ascii_case(header.name, name);
+}
+
+const std::string* find_header(const CommandHeaders& headers, std::string_view name) {
+    for (const CommandHeader& header : headers) {
+        if (header_named(header, name)) return &header.value;
+    }
+    return nullptr;
+}
+
+}  // namespace lumen

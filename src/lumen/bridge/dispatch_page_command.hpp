@@ -1,0 +1,39 @@
+// The window shell's handling of one page command request, whatever road it came by.
+#pragma once
+
+#include "lumen/acl/command_authority.hpp"
+#include "lumen/acl/origin_classifier.hpp"
+#include "lumen/bridge/page_command_arrival.hpp"
+#include "lumen/command_key.hpp"
+#include "lumen/plugin.hpp"
+#include "lumen/plugin_registry.hpp"
+
+#include <optional>
+#include <string_view>
+
+namespace lumen {
+
+// Where page commands go.
+struct PageCommandRoutes {
+    const CommandKey& key;
+    acl::CommandAuthority& authority;
+    const acl::OriginClassifier& classifier;
+    PluginRegistry& plugins;
+    const CommandHandler& app_handler;
+};
+
+// Key check, then the access decision, then "plugin:<plug-in>|<command>" to that plug-in
+// and every other name to the application's handler. A command no handler takes is
+// answered "Command <name> not found", <name> being the command after the bar for a
+// plug-in command.
+DispatchOutcome dispatch_page_command(const PageCommandRoutes& routes, PageCommandArrival arrival);
+
+struct PluginCommandName {
+    std::string_view plugin;
+    std::string_view command;
+};
+// "plugin:shell|open" → shell and open; the command ends at a further bar. Unset for names
+// without the "plugin:" prefix.
+std::optional<PluginCommandName> split_plugin_command(std::string_view name);
+
+}  // namespace lumen

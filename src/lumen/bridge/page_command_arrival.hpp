@@ -1,0 +1,31 @@
+// A page command request as a road hands it to the shell.
+#pragma once
+
+#include "lumen/bridge/command_request.hpp"
+#include "lumen/bridge/command_responder.hpp"
+#include "lumen/window.hpp"
+#include "support/url/url.hpp"
+
+#include <functional>
+#include <memory>
+
+namespace lumen {
+
+// The page view the request came from, the address its origin is judged by, the request
+// and the responder that takes its answer.
+struct PageCommandArrival {
+    std::shared_ptr<PageView> page_view;
+    support::url::Url origin_url;
+    CommandRequest request;
+    std::shared_ptr<CommandResponder> responder;
+};
+
+enum class DispatchOutcome {
+    Dropped,     // nothing was run or answered
+    Dispatched,  // answered, or handed to the handler that answers it
+};
+
+// Takes every request of a page view; main thread only.
+using PageCommandSink = std::function<DispatchOutcome(PageCommandArrival)>;
+
+}  // namespace lumen

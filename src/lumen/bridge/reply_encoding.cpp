@@ -1,0 +1,44 @@
+#include "lumen/bridge/reply_encoding.hpp"
+
+#include "lumen/bridge/command_protocol.hpp"
+#include "lumen/bridge/json_text.hpp"
+
+namespace lumen {
+
+namespace {
+
+void allow_origin(CommandHeaders& headers, std::string_view origin) {
+    headers.push_back({"Access-Control-Allow-Origin", std::string(origin)});
+    headers.push_back({"Access-Control-Expose-Headers", std::string(kReplyStatusHeader)});
+}
+
+}  // namespace
+
+SchemeResponse scheme_reply_response(std::string_view origin, const CommandResponse& response) {
+    SchemeResponse out;
+    out.content_type = std::string(kJsonContentType);
+    allow_origin(out.headers, origin);
+    out.headers.push_back({std::string(kReplyStatusHeader), reply_status_text(response.status)});
+    out.body = json_text(response.value);
+    return out;
+}
+
+SchemeResponse scheme_drop_response(std::optional<std::string_view> origin) {
+    SchemeResponse out;
+    out.content_type = "text/plain";
+    if (origin) allow_origin(out.headers, *origin);
+    return out;
+}
+
+std::string message_reply_script(const CommandResponse& response) {
+    std::string script = "window.";
+    script += kPageObjectName;
+    script += ".runCallback(";
+    script += std::to_string(response.callback);
+    script += ", ";
+    script += json_text(response.value);
+    script += ");";
+    return script;
+}
+
+}  // namespace lumen

@@ -1,0 +1,18 @@
+// The command scheme of a web context: page command requests arrive as HTTP POSTs, are
+// judged by their Origin header and answered by the scheme's HTTP response.
+#pragma once
+
+#include "lumen/bridge/page_command_port.hpp"
+
+#include <memory>
+
+typedef struct _WebKitWebContext WebKitWebContext;
+
+namespace lumen::gtk {
+
+// Registers the command scheme on `context`, secure and CORS-enabled, handing its requests
+// to `port`. A request without a readable origin, with a wrong key or that does not read
+// as a command is finished with an empty response that answers nothing.
+void register_command_scheme(WebKitWebContext* context, std::shared_ptr<PageCommandPort> port);
+
+}  // namespace lumen::gtk

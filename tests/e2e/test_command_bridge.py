@@ -1,0 +1,292 @@
+"""The command bridge in the real window: the page runs its checks itself and posts the
+results to the test server, on the POST road and, once a POST has failed, on the
+message road; from the granted origin, from an ungranted one, with a wrong key, and from
+a cross-origin frame."""
+import json
+import os
+import unittest
+
+from lumen_e2e import Display, HttpsServer, Program, wait_until
+
+PROGRAM = os.environ["MIRELUNE_PROGRAM"]
+CLOSING = "! You've been greeted from Mirelune!"
+
+# Helpers every test page starts with. `failIpc` makes the page's fetch of the command
+# scheme fail, which moves the transport to the message road for good.
+COMMON = r"""
+const realFetch = window.fetch;
+const ipcFetches = [];
+let failIpc = false;
+window.fetch = function (input, init) {
+  if (String(input).startsWith("ipc:")) {
+    ipcFetches.push({ url: String(input), headers: Object.assign({}, init && init.headers) });
+    if (failIpc) return Promise.reject(new TypeError("command scheme blocked by the test"));
+  }
+  return realFetch.apply(this, arguments);
+};
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+function settle(promise, ms = 5000) {
+  return Promise.race([
+    promise.then((value) => ({ state: "resolved", value }), (value) => ({ state: "rejected", value: String(value) })),
+    sleep(ms).then(() => ({ state: "pending" })),
+  ]);
+}
+function report(results) {
+  return realFetch("/report", { method: "POST", body: JSON.stringify(results) });
+}
+// Two callbacks registered with the page object, and what reached them.
+function watchedCallbacks() {
+  const internals = window.__LUMEN_INTERNALS__;
+  const seen = { state: "pending" };
+  const callback = internals.transformCallback((value) => Object.assign(seen, { state: "resolved", value }), true);
+  const error = internals.transformCallback((value) => Object.assign(seen, { state: "rejected", value }), true);
+  return { callback, error, seen };
+}
+"""
+
+# The same checks on the POST road, then on the message road.
+BOTH_ROADS = r"""
+async function checks(invoke) {
+  return {
+    greet: await settle(invoke("greet", { name: "Ada" })),
+    tricky_name: await settle(invoke("greet", { name: 'say "hi" \\ back \u00fcn\u00ef \ud83d\ude00', extra: [1] })),
+    missing_name: await settle(invoke("greet", {})),
+    number_name: await settle(invoke("greet", { name: 5 })),
+    bytes: await settle(invoke("greet", new Uint8Array([104, 105]))),
+    other_case: await settle(invoke("Greet", { name: "Ada" })),
+    app_version: await settle(invoke("plugin:app|version")),
+    unregistered_plugin: await settle(invoke("plugin:tray|new")),
+    ungranted_command: await settle(invoke("plugin:window|set_title", { title: "x" })),
+  };
+}
+(async () => {
+  const results = { origin: location.origin };
+  results.post = await checks(window.__LUMEN_INTERNALS__.invoke);
+  results.post_fetches = ipcFetches.length;
+  results.global_api = await settle(window.__LUMEN__.core.invoke("greet", { name: "API" }));
+  results.labels = window.__LUMEN_INTERNALS__.metadata;
+  failIpc = true;
+  const before = ipcFetches.length;
+  results.message = await checks(window.__LUMEN_INTERNALS__.invoke);
+  results.message_fetches = ipcFetches.length - before;
+  await report(results);
+})();
+"""
+
+WRONG_KEY = r"""
+function directPost(headers) {
+  return realFetch("ipc://localhost/greet", {
+    method: "POST", body: JSON.stringify({ name: "Eve" }),
+    headers: Object.assign({ "Content-Type": "application/json" }, headers),
+  }).then(
+    (response) => response.text().then((body) => ({
+      status: response.status, reply_status: response.headers.get("Lumen-Reply-Status"), body })),
+    (reason) => ({ failed: String(reason) }));
+}
+(async () => {
+  const made_up = watchedCallbacks();
+  const missing = watchedCallbacks();
+  const posted = watchedCallbacks();
+  const results = {};
+  results.made_up_response = await directPost({
+    "Lumen-Callback": String(made_up.callback), "Lumen-Error": String(made_up.error),
+    "Lumen-Invoke-Key": "0000000000aaaaaaaaaa" });
+  results.missing_response = await directPost({
+    "Lumen-Callback": String(missing.callback), "Lumen-Error": String(missing.error) });
+  window.webkit.messageHandlers.ipc.postMessage(JSON.stringify({
+    cmd: "greet", callback: posted.callback, error: posted.error, payload: { name: "Eve" },
+    options: { customProtocolIpcBlocked: true }, __LUMEN_INVOKE_KEY__: "0000000000aaaaaaaaaa" }));
+  await sleep(2000);
+  results.made_up = made_up.seen;
+  results.missing = missing.seen;
+  results.posted = posted.seen;
+  results.afterwards = await settle(window.__LUMEN_INTERNALS__.invoke("greet", { name: "still here" }));
+  await report(results);
+})();
+"""
+
+# The top page learns its own key by watching its transport, hands it to a frame of
+# another origin, and registers callbacks for that frame to aim its envelope at.
+FRAME_HOST = r"""
+(async () => {
+  const results = {};
+  results.top_greet = await settle(window.__LUMEN_INTERNALS__.invoke("greet", { name: "top" }));
+  results.top_tray = await settle(window.__LUMEN_INTERNALS__.invoke("plugin:tray|new"));
+  const key = ipcFetches[0].headers["Lumen-Invoke-Key"];
+  const aimed = watchedCallbacks();
+  const frame = document.createElement("iframe");
+  const frameDone = new Promise((resolve) => window.addEventListener("message", (event) => {
+    if (event.origin === "https://evil.example") resolve(event.data);
+  }));
+  frame.onload = () => frame.contentWindow.postMessage(
+    { key, callback: aimed.callback, error: aimed.error }, "https://evil.example");
+  frame.src = "https://evil.example/frame";
+  document.body.appendChild(frame);
+  results.frame_done = await Promise.race([frameDone, sleep(10000).then(() => "no answer from the frame")]);
+  await sleep(2000);
+  results.aimed = aimed.seen;
+  await report(results);
+})();
+"""
+
+FRAME = r"""
+function post(name, headers) {
+  return realFetch("ipc://localhost/" + encodeURIComponent(name), {
+    method: "POST", body: "{}", headers: Object.assign({ "Content-Type": "application/json" }, headers),
+  }).then(
+    (response) => response.text().then((body) => ({
+      reply_status: response.headers.get("Lumen-Reply-Status"), body })),
+    (reason) => ({ failed: String(reason) }));
+}
+window.addEventListener("message", async (event) => {
+  const { key, callback, error } = event.data;
+  const ids = { "Lumen-Callback": String(callback), "Lumen-Error": String(error) };
+  const results = {
+    has_page_object: typeof window.__LUMEN_INTERNALS__ !== "undefined",
+    has_page_api: typeof window.__LUMEN__ !== "undefined",
+    with_key: await post("plugin:tray|new", Object.assign({ "Lumen-Invoke-Key": key }, ids)),
+    without_key: await post("plugin:tray|new", ids),
+  };
+  window.webkit.messageHandlers.ipc.postMessage(JSON.stringify({
+    cmd: "plugin:tray|new", callback, error, payload: {}, options: {},
+    __LUMEN_INVOKE_KEY__: "0000000000aaaaaaaaaa" }));
+  await report(results);
+  event.source.postMessage("done", event.origin);
+});
+"""
+
+
+def page(script):
+    return ("<!doctype html><html><head><title>bridge</title></head><body><script>"
+            + COMMON + script + "</script></body></html>")
+
+
+class CommandBridgeTest(unittest.TestCase):
+    scenario = None  # the top page app.mirelune.com serves
+
+    @classmethod
+    def setUpClass(cls):
+        cls.display = Display()
+        pages = {"both_roads": page(BOTH_ROADS), "wrong_key": page(WRONG_KEY), "frame_host": page(FRAME_HOST),
+                 "to_evil": page('location.replace("https://evil.example/");')}
+
+        def top(handler):
+            host = handler.headers.get("Host", "")
+            if host == "evil.example":
+                return 200, "text/html; charset=utf-8", page(BOTH_ROADS)
+            return 200, "text/html; charset=utf-8", pages[cls.scenario]
+
+        cls.server = HttpsServer({
+            "/": top,
+            "/frame": (200, "text/html; charset=utf-8", page(FRAME)),
+            "/report": (200, "text/plain", "ok"),
+            "*": (404, "text/plain", "not found"),
+        })
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.close()
+        cls.display.close()
+
+    def setUp(self):
+        self.program = None
+        self.first_request = len(self.server.requests)
+
+    def tearDown(self):
+        if self.program:
+            self.program.cleanup()
+
+    def run_scenario(self, scenario, reports=1):
+        type(self).scenario = scenario
+        self.program = Program(PROGRAM, self.display).start()
+        return wait_until(lambda: self.reports() if len(self.reports()) >= reports else None, timeout=40,
+                          what=f"{reports} report(s) of the {scenario} page")
+
+    def reports(self):
+        """Reports posted since the test began, by the host that posted them, in order."""
+        return [(r["host"], json.loads(r["body"])) for r in self.server.requests[self.first_request:]
+                if r["path"] == "/report"]
+
+    def resolved(self, outcome, value):
+        self.assertEqual(outcome, {"state": "resolved", "value": value})
+
+    def rejected(self, outcome, value):
+        self.assertEqual(outcome, {"state": "rejected", "value": value})
+
+    def assert_greet_answers(self, results, road):
+        self.resolved(results["greet"], "Hello, Ada" + CLOSING)
+        self.resolved(results["tricky_name"], 'Hello, say "hi" \\ back \u00fcn\u00ef \U0001F600' + CLOSING)
+        self.rejected(results["missing_name"],
+                      "invalid args `name` for command `greet`: command greet missing required key name")
+        self.rejected(results["number_name"], "invalid args `name` for command `greet`: "
+                                              "invalid type: integer `5`, expected a borrowed string")
+        # Raw bytes go as bytes on the POST road; the envelope carries them as a list of numbers.
+        bytes_reason = ("command greet expected a value for key name but the IPC call used a bytes payload"
+                        if road == "post" else "command greet missing required key name")
+        self.rejected(results["bytes"], "invalid args `name` for command `greet`: " + bytes_reason)
+        self.rejected(results["other_case"], "Command Greet not found")
+
+    def test_commands_on_both_roads_from_the_granted_origin(self):
+        [(host, results)] = self.run_scenario("both_roads")
+        self.assertEqual(host, "app.mirelune.com")
+        for road in ("post", "message"):
+            with self.subTest(road=road):
+                answers = results[road]
+                self.assert_greet_answers(answers, road)
+                # Granted; no plug-in takes it, so it is answered with the command alone.
+                self.rejected(answers["unregistered_plugin"], "Command new not found")
+                self.assertNotEqual(answers["app_version"],
+                                    {"state": "rejected", "value": "Command plugin:app|version not allowed by ACL"})
+                self.assertNotEqual(answers["app_version"]["state"], "pending")
+                self.rejected(answers["ungranted_command"], "Command plugin:window|set_title not allowed by ACL")
+        self.assertEqual(results["post_fetches"], 9, "every command of the first round went by POST")
+        self.assertEqual(results["message_fetches"], 1, "one failed POST, then the message road for good")
+        self.resolved(results["global_api"], "Hello, API" + CLOSING)
+        self.assertEqual(results["labels"], {"currentWindow": {"label": "main"},
+                                             "currentPageView": {"windowLabel": "main", "label": "main"}})
+
+    def test_commands_on_both_roads_from_an_ungranted_origin(self):
+        # The service's page sends the window on to the other origin, which runs the checks.
+        [(host, results)] = self.run_scenario("to_evil")
+        self.assertEqual(host, "evil.example")
+        self.assertEqual(results["origin"], "https://evil.example")
+        for road in ("post", "message"):
+            with self.subTest(road=road):
+                answers = results[road]
+                self.assert_greet_answers(answers, road)
+                for name, command in (("app_version", "plugin:app|version"),
+                                      ("unregistered_plugin", "plugin:tray|new"),
+                                      ("ungranted_command", "plugin:window|set_title")):
+                    self.rejected(answers[name], f"Command {command} not allowed by ACL")
+        self.assertEqual(results["message_fetches"], 1)
+
+    def test_a_request_with_a_wrong_key_gets_no_reply(self):
+        [(_, results)] = self.run_scenario("wrong_key")
+        for response in ("made_up_response", "missing_response"):
+            with self.subTest(response=response):
+                # Finished empty, with nothing that names a reply.
+                self.assertEqual(results[response], {"status": 200, "reply_status": None, "body": ""})
+        for road in ("made_up", "missing", "posted"):
+            with self.subTest(road=road):
+                self.assertEqual(results[road], {"state": "pending"}, "no callback within 2 s")
+        self.resolved(results["afterwards"], "Hello, still here" + CLOSING)
+
+    def test_a_cross_origin_frame_cannot_run_a_granted_command(self):
+        reports = self.run_scenario("frame_host", reports=2)
+        by_host = dict(reports)
+        top, frame = by_host["app.mirelune.com"], by_host["evil.example"]
+        self.resolved(top["top_greet"], "Hello, top" + CLOSING)
+        self.rejected(top["top_tray"], "Command new not found")
+        self.assertEqual(top["frame_done"], "done")
+        self.assertFalse(frame["has_page_object"], "page scripts stay in the top frame")
+        self.assertFalse(frame["has_page_api"])
+        # Even with the top page's key, the frame's requests are judged by its own origin.
+        self.assertEqual(frame["with_key"], {"reply_status": "error",
+                                             "body": json.dumps("Command plugin:tray|new not allowed by ACL")})
+        self.assertEqual(frame["without_key"], {"reply_status": None, "body": ""})
+        # The frame's envelope, aimed at callbacks of the top page, is dropped.
+        self.assertEqual(top["aimed"], {"state": "pending"})
+
+
+if __name__ == "__main__":
+    unittest.main()
