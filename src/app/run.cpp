@@ -58,10 +58,10 @@ void run() {
     support::set_current_thread_name("main");
 
     lumen::AppBuilder builder = lumen::new_app_builder();
-    builder.set_command_handler(app_command_handler);
     builder.add_plugin(plugins::dialog::init_dialog_plugin());
     builder.add_plugin(plugins::updater::build_updater_plugin({}));
     builder.add_plugin(build_shell_plugin());
+    builder.set_command_handler(app_command_handler);
 
     std::optional<lumen::AppContext> context = build_context_on_its_own_thread();
     if (!context) {
