@@ -1,6 +1,7 @@
 #include "app/run.hpp"
 
 #include "app/command_handler.hpp"
+#include "app/startup_hook.hpp"
 #include "app/startup_texts.hpp"
 #include "context/build_app_context.hpp"
 #include "lumen/app_builder.hpp"
@@ -62,6 +63,7 @@ void run() {
     builder.add_plugin(plugins::updater::build_updater_plugin({}));
     builder.add_plugin(build_shell_plugin());
     builder.set_command_handler(app_command_handler);
+    builder.set_setup_hook(spawn_update_task);
 
     std::optional<lumen::AppContext> context = build_context_on_its_own_thread();
     if (!context) {

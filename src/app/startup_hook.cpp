@@ -1,0 +1,15 @@
+#include "app/startup_hook.hpp"
+
+#include "app/update/update_task.hpp"
+#include "lumen/task_runtime.hpp"
+
+namespace mirelune {
+
+support::Status<std::string> spawn_update_task(lumen::App& app) {
+    lumen::ApplicationHandle handle = app.handle();
+    lumen::TaskRuntime& runtime = lumen::TaskRuntime::get();
+    lumen::detach_task(runtime.spawn_async([handle = std::move(handle)] { update::update_task(handle); }));
+    return support::ok();
+}
+
+}  // namespace mirelune
