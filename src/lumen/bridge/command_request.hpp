@@ -19,6 +19,7 @@ using CommandPayload = std::variant<nlohmann::json, CommandBytes>;
 struct CommandHeader {
     std::string name;
     std::string value;
+    friend bool operator==(const CommandHeader&, const CommandHeader&) = default;
 };
 using CommandHeaders = std::vector<CommandHeader>;
 

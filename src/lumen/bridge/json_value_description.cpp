@@ -15,13 +15,41 @@ std::string in_backticks(std::string_view word, std::string_view text) {
     return out;
 }
 
-// The shortest text that reads back as the same number, without an exponent, and with a
-// decimal point: 1.5, 100000000000000000000.0, 0.0000001.
+// The shortest digits that read back as the same number, written without an exponent and
+// with a decimal point: 1.5, 100000000000000000000.0, 0.0000001.
 std::string floating_point_text(double number) {
-    char buffer[512];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
-    std::string text(buffer, written.ptr);
-    if (text.find('.') == std::string::npos) text += ".0";
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific);
+    const std::string_view scientific(buffer, static_cast<std::size_t>(written.ptr - buffer));
+    const std::size_t e = scientific.find('e');
+    std::string_view mantissa = scientific.substr(0, e);
+    int exponent = 0;
+    std::from_chars(scientific.data() + e + (scientific[e + 1] == '+' ? 2 : 1), scientific.data() + scientific.size(),
+                    exponent);
+
+    std::string text;
+    if (mantissa.starts_with('-')) {
+        text += '-';
+        mantissa.remove_prefix(1);
+    }
+    std::string digits;
+    for (const char c : mantissa) {
+        if (c != '.') digits += c;
+    }
+    const int count = static_cast<int>(digits.size());
+    if (exponent < 0) {
+        text += "0.";
+        text.append(static_cast<std::size_t>(-exponent - 1), '0');
+        text += digits;
+    } else if (exponent >= count - 1) {
+        text += digits;
+        text.append(static_cast<std::size_t>(exponent - (count - 1)), '0');
+        text += ".0";
+    } else {
+        text += digits.substr(0, static_cast<std::size_t>(exponent + 1));
+        text += '.';
+        text += digits.substr(static_cast<std::size_t>(exponent + 1));
+    }
     return text;
 }
 
