@@ -11,6 +11,7 @@
 #include "platform/thread_name.hpp"
 #include "plugins/dialog/dialog_plugin.hpp"
 #include "plugins/shell/external_link_script.hpp"
+#include "plugins/shell/shell_plugin_hooks.hpp"
 #include "plugins/shell/shell_setup.hpp"
 #include "plugins/updater/updater_plugin.hpp"
 #include "support/console.hpp"
@@ -44,9 +45,11 @@ std::optional<lumen::AppContext> build_context_on_its_own_thread() {
 }
 
 lumen::Plugin build_shell_plugin() {
+    const plugins::shell::ShellPluginHooks hooks = plugins::shell::make_shell_plugin_hooks();
     lumen::PluginBuilder shell("shell");
     shell.set_page_script(std::string(plugins::shell::kExternalLinkScript))
-        .set_setup_hook(plugins::shell::set_up_shell)
+        .set_command_handler(hooks.command_handler)
+        .set_setup_hook(hooks.set_up)
         .set_event_hook(plugins::shell::kill_shell_children);
     auto plugin = std::move(shell).try_build();
     if (!plugin) support::fatal("valid plugin: " + plugin.error().message());

@@ -7,6 +7,7 @@
 #include "plugins/dialog/dialog_plugin.hpp"
 #include "plugins/dialog/message_dialog.hpp"
 #include "plugins/glib_loop_runtime.hpp"
+#include "plugins/shell/shell_plugin_hooks.hpp"
 #include "plugins/shell/shell_setup.hpp"
 #include "plugins/shell/shell_state.hpp"
 #include "plugins/test_app.hpp"
@@ -24,8 +25,11 @@ using testing::GlibLoopRuntime;
 using testing::test_context;
 
 lumen::Plugin shell_plugin() {
+    const shell::ShellPluginHooks hooks = shell::make_shell_plugin_hooks();
     lumen::PluginBuilder shell("shell");
-    shell.set_setup_hook(shell::set_up_shell).set_event_hook(shell::kill_shell_children);
+    shell.set_command_handler(hooks.command_handler)
+        .set_setup_hook(hooks.set_up)
+        .set_event_hook(shell::kill_shell_children);
     return std::move(shell).try_build().value();
 }
 
@@ -170,8 +174,8 @@ TEST(PluginRegistration, UnreadableSliceFailsTheBuildWithTheSettingsPathAndTheRe
          "`passive`"},
         {"updater", R"({"pubkey": "k", "endpoints": ["not a url"]})", "invalid value for `endpoints[0]`: "},
         {"updater", R"(null)", "invalid type: null, expected the updater settings map"},
-        {"shell", R"({"open": 1})", "invalid type for `open`: 1, expected a boolean or a pattern text"},
-        {"shell", R"(["open"])", "invalid type: [\"open\"], expected the shell settings map"},
+        {"shell", R"({"open": 1})", "invalid type for `open`: integer `1`, expected a boolean or a pattern text"},
+        {"shell", R"(["open"])", "invalid type: sequence, expected the shell settings map"},
     };
     for (const auto& c : cases) {
         lumen::AppBuilder builder;

@@ -15,9 +15,10 @@ namespace {
 using nlohmann::json;
 
 std::shared_ptr<ShellState> set_up(lumen::ApplicationHandle& app, const char* slice) {
-    auto outcome = set_up_shell(app, json::parse(slice));
-    EXPECT_TRUE(outcome) << slice;
-    return app.state().get<ShellState>();
+    auto state = set_up_shell(app, json::parse(slice));
+    EXPECT_TRUE(state) << slice;
+    EXPECT_EQ(*state, app.state().get<ShellState>());
+    return *state;
 }
 
 TEST(ShellSetUp, OpenSettingGivesTheScopePattern) {

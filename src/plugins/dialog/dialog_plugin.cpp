@@ -1,17 +1,32 @@
 #include "plugins/dialog/dialog_plugin.hpp"
 
 #include "lumen/application.hpp"
+#include "lumen/bridge/command_reply.hpp"
+#include "plugins/command_args.hpp"
 #include "plugins/dialog/alert_override_script.hpp"
+#include "plugins/dialog/dialog_commands.hpp"
 #include "plugins/dialog/message_dialog.hpp"
+#include "plugins/state_link.hpp"
 #include "support/fatal.hpp"
 
 namespace plugins::dialog {
 
 lumen::Plugin init_dialog_plugin() {
+    auto link = std::make_shared<StateLink<DialogComponent>>();
     lumen::PluginBuilder builder("dialog");
     builder.set_page_script(std::string(kAlertOverrideScript))
-        .set_setup_hook([](lumen::ApplicationHandle& app, const nlohmann::json&) -> support::Status<lumen::PluginSetupError> {
+        .set_command_handler([link](lumen::CommandInvocation& invocation) {
+            const auto component = link->get();
+            if (!component) {
+                lumen::reject_command(invocation.replier, plugin_not_set_up("dialog"));
+                return true;
+            }
+            return handle_dialog_command(*component, invocation);
+        })
+        .set_setup_hook([link](lumen::ApplicationHandle& app,
+                               const nlohmann::json&) -> support::Status<lumen::PluginSetupError> {
             app.state().manage(std::make_shared<DialogComponent>(app));
+            link->set(app.state().get<DialogComponent>());
             return support::ok();
         });
     auto plugin = std::move(builder).try_build();

@@ -1,5 +1,6 @@
 #include "plugins/shell/shell_settings.hpp"
 
+#include "lumen/bridge/json_value_description.hpp"
 #include "plugins/shell/open_pattern.hpp"
 
 namespace plugins::shell {
@@ -7,7 +8,7 @@ namespace plugins::shell {
 support::Result<ShellSettings, std::string> read_shell_settings(const nlohmann::json& slice) {
     ShellSettings settings;
     if (slice.is_null()) return settings;
-    if (!slice.is_object()) return support::err("invalid type: " + slice.dump() + ", expected the shell settings map");
+    if (!slice.is_object()) return support::err(lumen::invalid_type_reason(slice, "the shell settings map"));
     const auto open = slice.find("open");
     if (open == slice.end() || open->is_null()) return settings;
     if (open->is_boolean()) {
@@ -18,7 +19,8 @@ support::Result<ShellSettings, std::string> read_shell_settings(const nlohmann::
         settings.open_pattern = "^" + open->get<std::string>() + "$";
         return settings;
     }
-    return support::err("invalid type for `open`: " + open->dump() + ", expected a boolean or a pattern text");
+    return support::err("invalid type for `open`: " + lumen::describe_json_value(*open) +
+                        ", expected a boolean or a pattern text");
 }
 
 }  // namespace plugins::shell

@@ -1,12 +1,12 @@
 #include "plugins/shell/shell_setup.hpp"
 
 #include "plugins/shell/shell_settings.hpp"
-#include "plugins/shell/shell_state.hpp"
 #include "support/fatal.hpp"
 
 namespace plugins::shell {
 
-support::Status<lumen::PluginSetupError> set_up_shell(lumen::ApplicationHandle& app, const nlohmann::json& slice) {
+support::Result<std::shared_ptr<ShellState>, lumen::PluginSetupError> set_up_shell(lumen::ApplicationHandle& app,
+                                                                                    const nlohmann::json& slice) {
     auto settings = read_shell_settings(slice);
     if (!settings) return support::err(lumen::PluginSetupError{true, std::move(settings).error()});
     std::optional<OpenPattern> scope;
@@ -16,7 +16,7 @@ support::Status<lumen::PluginSetupError> set_up_shell(lumen::ApplicationHandle& 
         scope = std::move(compiled).value();
     }
     app.state().manage(std::make_shared<ShellState>(app, std::move(scope)));
-    return support::ok();
+    return app.state().get<ShellState>();
 }
 
 void kill_shell_children(lumen::ApplicationHandle& app, const lumen::LoopEvent& event) {

@@ -4,6 +4,9 @@
 #include "lumen/application.hpp"
 #include "lumen/loop_event.hpp"
 #include "lumen/plugin.hpp"
+#include "plugins/shell/shell_state.hpp"
+
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -11,7 +14,9 @@ namespace plugins::shell {
 
 // Reads the settings, makes the open scope (a pattern that does not compile is fatal:
 // "invalid regex " and the reason) and stores the shell state unless one is stored.
-support::Status<lumen::PluginSetupError> set_up_shell(lumen::ApplicationHandle& app, const nlohmann::json& slice);
+// Gives the stored state.
+support::Result<std::shared_ptr<ShellState>, lumen::PluginSetupError> set_up_shell(lumen::ApplicationHandle& app,
+                                                                                    const nlohmann::json& slice);
 
 // At the exit event: takes every child out of the table and asks each to end, ignoring
 // failures. A missing shell state is fatal.
