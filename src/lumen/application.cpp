@@ -3,14 +3,16 @@
 namespace lumen {
 
 bool ApplicationHandle::post(std::function<void()> task) const {
-    if (shared_->loop == nullptr) return false;
-    shared_->loop->post(std::move(task));
+    MainLoop* loop = shared_->loop.load();
+    if (loop == nullptr) return false;
+    loop->post(std::move(task));
     return true;
 }
 
 bool ApplicationHandle::request_exit(int code) const {
-    if (shared_->loop == nullptr) return false;
-    shared_->loop->request_exit(code);
+    MainLoop* loop = shared_->loop.load();
+    if (loop == nullptr) return false;
+    loop->request_exit(code);
     return true;
 }
 

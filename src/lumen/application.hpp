@@ -9,6 +9,7 @@
 #include "lumen/state_store.hpp"
 #include "lumen/window.hpp"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,7 +26,7 @@ struct AppShared {
     CommandHandler command_handler;
     StateStore state;
     PluginRegistry plugins;
-    MainLoop* loop = nullptr;  // set while the loop runs
+    std::atomic<MainLoop*> loop = nullptr;  // set while the loop runs; read from any thread
     std::vector<std::string> process_args;
 
     std::mutex windows_mutex;
