@@ -2,10 +2,10 @@
 
 #include "lumen/bridge/reply_encoding.hpp"
 #include "lumen/bridge/scheme_request_reader.hpp"
+#include "lumen/bridge/url_memo.hpp"
 #include "lumen/gtk/command_scheme_delivery.hpp"
 #include "lumen/shell_name.hpp"
 
-#include <array>
 #include <optional>
 #include <string>
 
@@ -20,6 +20,7 @@ const std::string kSchemeName(kCommandScheme);
 
 CommandHeaders read_headers(WebKitURISchemeRequest* request) {
     CommandHeaders headers;
+    headers.reserve(16);
     SoupMessageHeaders* soup_headers = webkit_uri_scheme_request_get_http_headers(request);
     if (soup_headers == nullptr) return headers;
     soup_message_headers_foreach(
@@ -35,12 +36,16 @@ CommandBytes read_body(WebKitURISchemeRequest* request) {
     CommandBytes body;
     GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
     if (stream == nullptr) return body;
-    std::array<std::uint8_t, 64 * 1024> chunk{};
+    // The body is in memory already: read it straight into the buffer, growing it as needed.
+    constexpr std::size_t kStep = 16 * 1024;
+    std::size_t filled = 0;
     while (true) {
-        const gssize read = g_input_stream_read(stream, chunk.data(), chunk.size(), nullptr, nullptr);
+        body.resize(filled + kStep);
+        const gssize read = g_input_stream_read(stream, body.data() + filled, kStep, nullptr, nullptr);
         if (read <= 0) break;
-        body.insert(body.end(), chunk.data(), chunk.data() + read);
+        filled += static_cast<std::size_t>(read);
     }
+    body.resize(filled);
     g_object_unref(stream);
     return body;
 }
@@ -93,42 +98,40 @@ std::shared_ptr<CommandResponder> make_responder(WebKitURISchemeRequest* request
         [pending] { run_on_main_thread([pending] { pending->finish_once(scheme_drop_response(pending->origin())); }); });
 }
 
-// The origin the request came from, as the page's engine wrote it; unset when it has none
-// that names a host.
-std::optional<std::pair<std::string, support::url::Url>> request_origin(const CommandHeaders& headers) {
-    const std::string* origin = find_header(headers, "Origin");
-    if (origin == nullptr) return std::nullopt;
-    auto parsed = support::url::parse_url(*origin);
-    if (!parsed || !parsed->host) return std::nullopt;
-    return std::pair{*origin, std::move(parsed).value()};
-}
+struct SchemeEndpoint {
+    std::shared_ptr<PageCommandPort> port;
+    UrlMemo origins;
+};
 
 void on_command_request(WebKitURISchemeRequest* request, gpointer data) {
-    const PageCommandPort& port = **static_cast<std::shared_ptr<PageCommandPort>*>(data);
+    auto& endpoint = *static_cast<SchemeEndpoint*>(data);
     CommandHeaders headers = read_headers(request);
-    auto origin = request_origin(headers);
-    if (!origin) {
+    // The origin as the page's engine wrote it; requests without one that names a host are dropped.
+    const std::string* origin_text = find_header(headers, "Origin");
+    const support::url::Url* origin = origin_text == nullptr ? nullptr : endpoint.origins.read(*origin_text);
+    if (origin == nullptr || !origin->host) {
         finish(request, scheme_drop_response(std::nullopt));
         return;
     }
+    const std::string origin_echo = *origin_text;
     auto read = read_scheme_request(SchemeRequestParts{webkit_uri_scheme_request_get_http_method(request),
                                                        webkit_uri_scheme_request_get_uri(request), std::move(headers),
                                                        read_body(request)});
     if (!read) {
-        finish(request, scheme_drop_response(origin->first));
+        finish(request, scheme_drop_response(origin_echo));
         return;
     }
     // A dropped request releases the responder unanswered, which finishes it empty.
-    port.deliver(std::move(origin->second), std::move(read).value(), make_responder(request, origin->first));
+    endpoint.port->deliver(*origin, std::move(read).value(), make_responder(request, origin_echo));
 }
 
-void release_port(gpointer data) { delete static_cast<std::shared_ptr<PageCommandPort>*>(data); }
+void release_endpoint(gpointer data) { delete static_cast<SchemeEndpoint*>(data); }
 
 }  // namespace
 
 void register_command_scheme(WebKitWebContext* context, std::shared_ptr<PageCommandPort> port) {
     webkit_web_context_register_uri_scheme(context, kSchemeName.c_str(), on_command_request,
-                                           new std::shared_ptr<PageCommandPort>(std::move(port)), release_port);
+                                           new SchemeEndpoint{std::move(port), {}}, release_endpoint);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, kSchemeName.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kSchemeName.c_str());

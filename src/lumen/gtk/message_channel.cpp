@@ -3,6 +3,7 @@
 #include "lumen/bridge/command_envelope_reader.hpp"
 #include "lumen/bridge/command_protocol.hpp"
 #include "lumen/bridge/reply_encoding.hpp"
+#include "lumen/bridge/url_memo.hpp"
 #include "lumen/gtk/command_scheme_delivery.hpp"
 
 #include <string>
@@ -24,29 +25,34 @@ std::shared_ptr<CommandResponder> make_responder(const std::shared_ptr<PageView>
     });
 }
 
+struct ChannelEndpoint {
+    std::shared_ptr<PageCommandPort> port;
+    UrlMemo page_urls;
+};
+
 void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-    const PageCommandPort& port = **static_cast<std::shared_ptr<PageCommandPort>*>(data);
+    auto& endpoint = *static_cast<ChannelEndpoint*>(data);
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     if (!jsc_value_is_string(value)) return;
     gchar* text = jsc_value_to_string(value);
     auto request = read_command_envelope(text);
     g_free(text);
     if (!request) return;
-    const std::shared_ptr<PageView> view = port.page_view();
+    const std::shared_ptr<PageView> view = endpoint.port->page_view();
     if (!view) return;
-    auto page_url = support::url::parse_url(view->current_url());
-    if (!page_url) return;
-    port.deliver(std::move(page_url).value(), std::move(request).value(), make_responder(view));
+    const support::url::Url* page_url = endpoint.page_urls.read(view->current_url());
+    if (page_url == nullptr) return;
+    endpoint.port->deliver(*page_url, std::move(request).value(), make_responder(view));
 }
 
-void release_port(gpointer data, GClosure*) { delete static_cast<std::shared_ptr<PageCommandPort>*>(data); }
+void release_endpoint(gpointer data, GClosure*) { delete static_cast<ChannelEndpoint*>(data); }
 
 }  // namespace
 
 void register_message_channel(WebKitUserContentManager* manager, std::shared_ptr<PageCommandPort> port) {
     const std::string signal = "script-message-received::" + kChannelName;
     g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(on_message),
-                          new std::shared_ptr<PageCommandPort>(std::move(port)), release_port, GConnectFlags(0));
+                          new ChannelEndpoint{std::move(port), {}}, release_endpoint, GConnectFlags(0));
     webkit_user_content_manager_register_script_message_handler(manager, kChannelName.c_str());
 }
 

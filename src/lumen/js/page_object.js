@@ -3,9 +3,9 @@
 (function () {
   "use strict";
   const callbacks = new Map();
+  const ids = new Uint32Array(1);
 
   function unusedId() {
-    const ids = new Uint32Array(1);
     do {
       window.crypto.getRandomValues(ids);
     } while (callbacks.has(ids[0]));
