@@ -37,6 +37,15 @@ public:
         return value;
     }
 
+    // Releases every stored value (managed state may hold handles on the application).
+    void clear() {
+        std::unordered_map<std::type_index, std::shared_ptr<void>> released;
+        {
+            std::lock_guard lock(mutex_);
+            released.swap(entries_);
+        }
+    }
+
     static std::string state_lookup_failure(const char* type_name);
 
 private:

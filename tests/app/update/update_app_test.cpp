@@ -64,6 +64,9 @@ protected:
         hooks.restart = [this](const lumen::ApplicationHandle&) { ++restarts; };
     }
 
+    // The dialog component holds a handle on the application it is stored in.
+    void TearDown() override { handle.state().clear(); }
+
     void set_endpoints(const std::vector<std::string>& endpoints) {
         updater_state->settings.endpoints.clear();
         for (const auto& endpoint : endpoints) {
