@@ -16,9 +16,12 @@ void release_task(gpointer data) { delete static_cast<std::function<void()>*>(da
 }  // namespace
 
 void run_on_main_thread(std::function<void()> task) {
-    // Runs synchronously when this thread owns the default context (the main loop's).
-    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_task, new std::function<void()>(std::move(task)),
-                               release_task);
+    // The main thread owns the default context while the loop runs.
+    if (g_main_context_is_owner(g_main_context_default())) {
+        task();
+        return;
+    }
+    g_idle_add_full(G_PRIORITY_DEFAULT, run_task, new std::function<void()>(std::move(task)), release_task);
 }
 
 }  // namespace lumen::gtk
