@@ -50,6 +50,7 @@ async function checks(invoke) {
   return {
     greet: await settle(invoke("greet", { name: "Ada" })),
     tricky_name: await settle(invoke("greet", { name: 'say "hi" \\ back \u00fcn\u00ef \ud83d\ude00', extra: [1] })),
+    long_name: await settle(invoke("greet", { name: "x".repeat(1 << 20) }).then((greeting) => greeting.length)),
     missing_name: await settle(invoke("greet", {})),
     number_name: await settle(invoke("greet", { name: 5 })),
     bytes: await settle(invoke("greet", new Uint8Array([104, 105]))),
@@ -216,6 +217,7 @@ class CommandBridgeTest(unittest.TestCase):
     def assert_greet_answers(self, results, road):
         self.resolved(results["greet"], "Hello, Ada" + CLOSING)
         self.resolved(results["tricky_name"], 'Hello, say "hi" \\ back \u00fcn\u00ef \U0001F600' + CLOSING)
+        self.resolved(results["long_name"], len("Hello, ") + (1 << 20) + len(CLOSING))
         self.rejected(results["missing_name"],
                       "invalid args `name` for command `greet`: command greet missing required key name")
         self.rejected(results["number_name"], "invalid args `name` for command `greet`: "
@@ -239,7 +241,7 @@ class CommandBridgeTest(unittest.TestCase):
                                     {"state": "rejected", "value": "Command plugin:app|version not allowed by ACL"})
                 self.assertNotEqual(answers["app_version"]["state"], "pending")
                 self.rejected(answers["ungranted_command"], "Command plugin:window|set_title not allowed by ACL")
-        self.assertEqual(results["post_fetches"], 9, "every command of the first round went by POST")
+        self.assertEqual(results["post_fetches"], 10, "every command of the first round went by POST")
         self.assertEqual(results["message_fetches"], 1, "one failed POST, then the message road for good")
         self.resolved(results["global_api"], "Hello, API" + CLOSING)
         self.assertEqual(results["labels"], {"currentWindow": {"label": "main"},
