@@ -1,7 +1,8 @@
 #include "lumen/bridge/json_value_description.hpp"
 
+#include "support/quoted_text.hpp"
+
 #include <charconv>
-#include <cstdio>
 
 namespace lumen {
 
@@ -53,31 +54,6 @@ std::string floating_point_text(double number) {
     return text;
 }
 
-// The text between double quotes with quotes, backslashes and control characters escaped.
-std::string quoted_string(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\0': out += "\\0"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                    char escaped[12];
-                    std::snprintf(escaped, sizeof escaped, "\\u{%x}", static_cast<unsigned>(static_cast<unsigned char>(c)));
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-    return out;
-}
-
 }  // namespace
 
 std::string describe_json_value(const nlohmann::json& value) {
@@ -90,7 +66,7 @@ std::string describe_json_value(const nlohmann::json& value) {
             return in_backticks("integer", std::to_string(value.get<std::uint64_t>()));
         case nlohmann::json::value_t::number_float:
             return in_backticks("floating point", floating_point_text(value.get<double>()));
-        case nlohmann::json::value_t::string: return "string " + quoted_string(value.get_ref<const std::string&>());
+        case nlohmann::json::value_t::string: return "string " + support::quoted_text(value.get_ref<const std::string&>());
         case nlohmann::json::value_t::array: return "sequence";
         case nlohmann::json::value_t::object: return "map";
         case nlohmann::json::value_t::binary: return "byte array";
