@@ -34,10 +34,9 @@ class Display:
         self.name = f":{self.number}"
         self._xvfb = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until(lambda: self._x_ready(), what="Xvfb")
-        self._wm = subprocess.Popen(["openbox"], env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
-                   what="openbox")
+        wait_until(lambda: self._x_ready(), timeout=60, what="Xvfb")
+        self._wm = None
+        wait_until(self._window_manager_ready, timeout=60, interval=0.2, what="openbox")
 
     @staticmethod
     def _reserve():
@@ -52,6 +51,13 @@ class Display:
                 return number, lock
             lock.close()
         raise RuntimeError("no free display number")
+
+    def _window_manager_ready(self):
+        # Starts openbox, again if it ended, until it has announced itself on the root window.
+        if self._wm is None or self._wm.poll() is not None:
+            self._wm = subprocess.Popen(["openbox"], env=self.env(), stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        return "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
 
     def _x_ready(self):
         return subprocess.run(["xdpyinfo"], env=self.env(), stdout=subprocess.DEVNULL,
