@@ -168,6 +168,11 @@ private:
 support::Result<std::shared_ptr<AppShared>, AppError> build_application(AppBuilder& builder, AppContext context,
                                                                         PluginList core_plugins) {
     auto shared = std::make_shared<AppShared>(std::move(context), builder.key_);
+    // State that plug-ins stored holds handles on the application: release it with a failed build.
+    const auto fail = [&shared](AppError error) -> support::Result<std::shared_ptr<AppShared>, AppError> {
+        shared->state.clear();
+        return support::err(std::move(error));
+    };
     shared->command_handler = builder.command_handler_;
     shared->process_args = platform::process_arguments();
     shared->plugins.assign(std::move(builder.plugins_));
@@ -176,17 +181,19 @@ support::Result<std::shared_ptr<AppShared>, AppError> build_application(AppBuild
 
     // Core plug-ins are set up as they are registered, then the channel plug-in.
     for (auto& core : core_plugins) {
-        if (auto done = set_up_plugin(handle, *core, settings); !done) return support::err(std::move(done).error());
+        if (auto done = set_up_plugin(handle, *core, settings); !done) return fail(std::move(done).error());
         shared->plugins.register_plugin(std::move(*core));
     }
     Plugin channel = make_channel_plugin();
-    if (auto done = set_up_plugin(handle, channel, settings); !done) return support::err(std::move(done).error());
+    if (auto done = set_up_plugin(handle, channel, settings); !done) return fail(std::move(done).error());
     shared->plugins.register_plugin(std::move(channel));
 
     // Then every plug-in in registry order; hooks that already ran do not run again.
-    std::lock_guard guard(shared->plugins.lock());
-    for (auto& plugin : shared->plugins.unlocked_plugins()) {
-        if (auto done = set_up_plugin(handle, *plugin, settings); !done) return support::err(std::move(done).error());
+    {
+        std::lock_guard guard(shared->plugins.lock());
+        for (auto& plugin : shared->plugins.unlocked_plugins()) {
+            if (auto done = set_up_plugin(handle, *plugin, settings); !done) return fail(std::move(done).error());
+        }
     }
     return shared;
 }
@@ -194,9 +201,11 @@ support::Result<std::shared_ptr<AppShared>, AppError> build_application(AppBuild
 AppError build_and_run_app_on(Runtime& runtime, AppBuilder builder, AppContext context, RunHooks hooks) {
     auto built = build_application(builder, std::move(context), make_core_plugins());
     if (!built) return std::move(built).error();
-    AppRunner runner(runtime, std::move(built).value(), builder.setup_hook_, builder.transport_script_,
-                     std::move(hooks));
+    std::shared_ptr<AppShared> shared = std::move(built).value();
+    AppRunner runner(runtime, shared, builder.setup_hook_, builder.transport_script_, std::move(hooks));
     runner.run();
+    // Only reached when the exit was replaced (tests): release what the plug-ins stored.
+    shared->state.clear();
     return AppError{};
 }
 

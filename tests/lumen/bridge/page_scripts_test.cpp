@@ -49,7 +49,8 @@ TEST(PageScripts, LeaveOutTheGlobalPageApiObjectWhenItIsOff) {
 
 TEST(CommandTransportScript, CarriesTheKeyAndTheProtocolsNames) {
     const lumen::CommandKey key = draw_key();
-    const std::string& text = lumen::CommandTransportScript(key).text();
+    const lumen::CommandTransportScript script(key);
+    const std::string& text = script.text();
     EXPECT_TRUE(contains(text, "const key = \"" + key.text() + "\";"));
     EXPECT_TRUE(contains(text, "const addressBase = \"ipc://localhost/\";"));
     EXPECT_TRUE(contains(text, R"("callback":"Lumen-Callback")"));
