@@ -10,8 +10,10 @@ if [ ${#targets[@]} -eq 0 ]; then
   echo "no fuzz targets built"
   exit 0
 fi
+ran=0
 for target in "${targets[@]}"; do
   [ -x "$target" ] || continue
+  ran=$((ran + 1))
   name=$(basename "$target")
   corpus="fuzz/corpus/${name#fuzz_}"
   work=$(mktemp -d)
@@ -22,3 +24,4 @@ for target in "${targets[@]}"; do
   rm -rf "$work" "$work.log"
 done
 echo "fuzzing: all targets ran clean"
+echo "fuzz: $ran passed, 0 failed"
