@@ -12,6 +12,7 @@ import subprocess
 import tempfile
 import threading
 import time
+import unittest
 
 WORKDIR = os.environ.get("MIRELUNE_E2E_WORKDIR", "")
 
@@ -220,3 +221,32 @@ def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
+
+
+class WindowTestCase(unittest.TestCase):
+    """One display (and, when `server_routes` gives routes, one https server) per test
+    class; the program a test keeps in `self.program` is cleaned up after it."""
+
+    @classmethod
+    def server_routes(cls):
+        return None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.display = Display()
+        routes = cls.server_routes()
+        cls.server = HttpsServer(routes) if routes is not None else None
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.server:
+            cls.server.close()
+        cls.display.close()
+
+    def setUp(self):
+        self.program = None
+        self.first_request = len(self.server.requests) if self.server else 0
+
+    def tearDown(self):
+        if self.program:
+            self.program.cleanup()

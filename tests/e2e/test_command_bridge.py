@@ -6,7 +6,7 @@ import json
 import os
 import unittest
 
-from lumen_e2e import Display, HttpsServer, Program, wait_until
+from lumen_e2e import Program, WindowTestCase, wait_until
 
 PROGRAM = os.environ["MIRELUNE_PROGRAM"]
 CLOSING = "! You've been greeted from Mirelune!"
@@ -162,12 +162,11 @@ def page(script):
             + COMMON + script + "</script></body></html>")
 
 
-class CommandBridgeTest(unittest.TestCase):
+class CommandBridgeTest(WindowTestCase):
     scenario = None  # the top page app.mirelune.com serves
 
     @classmethod
-    def setUpClass(cls):
-        cls.display = Display()
+    def server_routes(cls):
         pages = {"both_roads": page(BOTH_ROADS), "wrong_key": page(WRONG_KEY), "frame_host": page(FRAME_HOST),
                  "to_evil": page('location.replace("https://evil.example/");')}
 
@@ -177,25 +176,12 @@ class CommandBridgeTest(unittest.TestCase):
                 return 200, "text/html; charset=utf-8", page(BOTH_ROADS)
             return 200, "text/html; charset=utf-8", pages[cls.scenario]
 
-        cls.server = HttpsServer({
+        return {
             "/": top,
             "/frame": (200, "text/html; charset=utf-8", page(FRAME)),
             "/report": (200, "text/plain", "ok"),
             "*": (404, "text/plain", "not found"),
-        })
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.close()
-        cls.display.close()
-
-    def setUp(self):
-        self.program = None
-        self.first_request = len(self.server.requests)
-
-    def tearDown(self):
-        if self.program:
-            self.program.cleanup()
+        }
 
     def run_scenario(self, scenario, reports=1):
         type(self).scenario = scenario

@@ -4,7 +4,7 @@ import os
 import re
 import unittest
 
-from lumen_e2e import Display, HttpsServer, Program, wait_until
+from lumen_e2e import Program, WindowTestCase, wait_until
 
 PROGRAM = os.environ["MIRELUNE_PROGRAM"]
 PROGRAM_BAD_URL = os.environ["MIRELUNE_PROGRAM_BAD_URL"]
@@ -17,24 +17,10 @@ PAGE = """<!doctype html><html><head><title>service</title></head>
 <script>document.getElementById('ua').textContent = navigator.userAgent;</script></body></html>"""
 
 
-class MainWindowTest(unittest.TestCase):
+class MainWindowTest(WindowTestCase):
     @classmethod
-    def setUpClass(cls):
-        cls.display = Display()
-        cls.server = HttpsServer({"/": (200, "text/html; charset=utf-8", PAGE),
-                                  "*": (404, "text/plain", "not found")})
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.close()
-        cls.display.close()
-
-    def setUp(self):
-        self.program = None
-
-    def tearDown(self):
-        if self.program:
-            self.program.cleanup()
+    def server_routes(cls):
+        return {"/": (200, "text/html; charset=utf-8", PAGE), "*": (404, "text/plain", "not found")}
 
     def start(self, executable=PROGRAM, **kwargs):
         self.program = Program(executable, self.display, **kwargs).start()

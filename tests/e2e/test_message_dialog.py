@@ -7,7 +7,7 @@ import subprocess
 import time
 import unittest
 
-from lumen_e2e import Display, Program, wait_until
+from lumen_e2e import Program, WindowTestCase, wait_until
 
 DRIVER = os.environ["MIRELUNE_DIALOG_DRIVER"]
 ARTIFACTS = os.environ["MIRELUNE_E2E_ARTIFACTS"]
@@ -15,15 +15,7 @@ UPDATE_DIALOG = ["--message", "检测到新版本，是否立即更新？", "--t
                  "--buttons", "okcancelcustom", "--ok", "确定", "--cancel", "取消"]
 
 
-class MessageDialogTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.display = Display()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.display.close()
-
+class MessageDialogTest(WindowTestCase):
     def setUp(self):
         self.programs = []
 

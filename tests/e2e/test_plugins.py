@@ -7,7 +7,7 @@ import os
 import time
 import unittest
 
-from lumen_e2e import Display, HttpsServer, Program, wait_until
+from lumen_e2e import Program, WindowTestCase, wait_until
 
 PROGRAM = os.environ["MIRELUNE_PROGRAM"]
 PROGRAM_INSECURE_ENDPOINT = os.environ["MIRELUNE_PROGRAM_INSECURE_ENDPOINT"]
@@ -156,12 +156,11 @@ def write(path, text, mode=None):
         os.chmod(path, mode)
 
 
-class PluginsTest(unittest.TestCase):
+class PluginsTest(WindowTestCase):
     scenario = None  # what app.mirelune.com serves at "/"
 
     @classmethod
-    def setUpClass(cls):
-        cls.display = Display()
+    def server_routes(cls):
         pages = {"rules": html(RULES), "dialogs": html(DIALOGS), "new_windows": html(NEW_WINDOWS),
                  "to_evil": html('<script>location.replace("https://evil.example/");</script>')}
         for target in ("_blank", "_self", "_BLANK"):
@@ -174,25 +173,12 @@ class PluginsTest(unittest.TestCase):
                 return 200, "application/xhtml+xml; charset=utf-8", NO_BODY
             return 200, "text/html; charset=utf-8", pages[cls.scenario]
 
-        cls.server = HttpsServer({
+        return {
             "/": top,
             "/landing/dest": (200, "text/html; charset=utf-8", html("<h1>landing</h1>")),
             "/report": (200, "text/plain", "ok"),
             "*": (404, "text/plain", "not found"),
-        })
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.close()
-        cls.display.close()
-
-    def setUp(self):
-        self.program = None
-        self.first_request = len(self.server.requests)
-
-    def tearDown(self):
-        if self.program:
-            self.program.cleanup()
+        }
 
     def start(self, scenario, executable=PROGRAM):
         """Starts the program with a default handler for web, mail and phone addresses that

@@ -15,7 +15,7 @@ import time
 import unittest
 import zipfile
 
-from lumen_e2e import Display, HttpsServer, Program, wait_until
+from lumen_e2e import HttpsServer, Program, WindowTestCase, wait_until
 
 PROGRAM = os.environ["MIRELUNE_PROGRAM"]
 PROGRAM_UPDATE = os.environ["MIRELUNE_PROGRAM_UPDATE_SERVER"]
@@ -78,15 +78,7 @@ def signature_of(data, folder):
         return base64.b64encode(signature.read()).decode()
 
 
-class UpdateFlowTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.display = Display()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.display.close()
-
+class UpdateFlowTest(WindowTestCase):
     def setUp(self):
         self.program = None
         self.server = None
