@@ -24,7 +24,7 @@ bool app_command_handler(lumen::CommandInvocation& invocation) {
     if (name) {
         lumen::resolve_command(replier, greeting(*name));
     } else {
-        lumen::send_command_reply(replier, support::err(std::move(name).error()));
+        lumen::send_command_reply(replier, base::err(std::move(name).error()));
     }
     return true;
 }

@@ -5,11 +5,11 @@
 
 namespace mirelune {
 
-support::Status<std::string> spawn_update_task(lumen::App& app) {
+base::Status<std::string> spawn_update_task(lumen::App& app) {
     lumen::ApplicationHandle handle = app.handle();
     lumen::TaskRuntime& runtime = lumen::TaskRuntime::get();
     lumen::detach_task(runtime.spawn_async([handle = std::move(handle)] { update::update_task(handle); }));
-    return support::ok();
+    return base::ok();
 }
 
 }  // namespace mirelune

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "lumen/application.hpp"
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <string>
 
@@ -10,6 +10,6 @@ namespace mirelune {
 
 // Queues update_task with a copy of the application's handle on the task runtime
 // (creating the runtime on first use), releases the task and returns success at once.
-support::Status<std::string> spawn_update_task(lumen::App& app);
+base::Status<std::string> spawn_update_task(lumen::App& app);
 
 }  // namespace mirelune

@@ -11,7 +11,7 @@ namespace mirelune::context {
 namespace {
 
 template <class T>
-T parsed_or_fatal(support::Result<T, std::string> parsed, const std::source_location& where) {
+T parsed_or_fatal(base::Result<T, std::string> parsed, const std::source_location& where) {
     if (!parsed) support::fatal_failed_check(parsed.error(), where);
     return std::move(parsed).value();
 }

@@ -3,15 +3,15 @@
 #pragma once
 
 #include "lumen/config/app_configuration.hpp"
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <string>
 
 namespace mirelune::context {
 
-support::Result<lumen::WindowSettings, std::string> make_main_window_settings();
+base::Result<lumen::WindowSettings, std::string> make_main_window_settings();
 lumen::SecuritySettings make_security_settings();
-support::Result<lumen::DevSettings, std::string> make_dev_settings();
+base::Result<lumen::DevSettings, std::string> make_dev_settings();
 lumen::BundleSettings make_bundle_settings();
 lumen::PluginSettings make_plugin_settings();
 

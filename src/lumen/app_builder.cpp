@@ -18,7 +18,7 @@ AppBuilder::AppBuilder()
     : key_(draw_key_or_fail()),
       transport_script_(key_),
       command_handler_([](CommandInvocation&) { return false; }),
-      setup_hook_([](App&) -> support::Status<std::string> { return support::ok(); }) {}
+      setup_hook_([](App&) -> base::Status<std::string> { return base::ok(); }) {}
 
 AppBuilder& AppBuilder::add_plugin(Plugin plugin) {
     append_replacing(plugins_, std::move(plugin));

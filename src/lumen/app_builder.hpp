@@ -17,7 +17,7 @@ class Runtime;
 struct RunHooks;
 
 // The builder's set-up hook, run once at ready with the application being started.
-using AppSetupHook = std::function<support::Status<std::string>(App&)>;
+using AppSetupHook = std::function<base::Status<std::string>(App&)>;
 
 class AppBuilder {
 public:
@@ -34,7 +34,7 @@ public:
     const PluginList& plugins() const { return plugins_; }
 
 private:
-    friend support::Result<std::shared_ptr<AppShared>, AppError> build_application(AppBuilder&, AppContext,
+    friend base::Result<std::shared_ptr<AppShared>, AppError> build_application(AppBuilder&, AppContext,
                                                                                    PluginList);
     friend AppError build_and_run_app_on(Runtime&, AppBuilder, AppContext, RunHooks);
     CommandKey key_;

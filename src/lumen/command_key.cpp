@@ -8,10 +8,10 @@
 
 namespace lumen {
 
-support::Result<CommandKey, std::string> CommandKey::draw() {
+base::Result<CommandKey, std::string> CommandKey::draw() {
     std::array<std::uint8_t, 16> bytes{};
     auto filled = platform::fill_random(bytes);
-    if (!filled) return support::err(std::move(filled).error());
+    if (!filled) return base::err(std::move(filled).error());
     return CommandKey(support::codec::z85_encode(bytes));
 }
 

@@ -2,7 +2,7 @@
 // system's random source, Z85-encoded to 20 characters.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <string>
 
@@ -10,7 +10,7 @@ namespace lumen {
 
 class CommandKey {
 public:
-    static support::Result<CommandKey, std::string> draw();
+    static base::Result<CommandKey, std::string> draw();
     const std::string& text() const { return text_; }
     bool matches(std::string_view presented) const;
 

@@ -36,8 +36,8 @@ PluginBuilder& PluginBuilder::set_event_hook(EventHook hook) {
     return *this;
 }
 
-support::Result<Plugin, PluginBuilderError> PluginBuilder::try_build() && {
-    if (is_reserved_plugin_name(plugin_.name)) return support::err(PluginBuilderError{plugin_.name});
+base::Result<Plugin, PluginBuilderError> PluginBuilder::try_build() && {
+    if (is_reserved_plugin_name(plugin_.name)) return base::err(PluginBuilderError{plugin_.name});
     return std::move(plugin_);
 }
 

@@ -3,7 +3,7 @@
 
 #include "lumen/bridge/command_invocation.hpp"
 #include "lumen/loop_event.hpp"
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <functional>
 #include <optional>
@@ -26,7 +26,7 @@ struct PluginSetupError {
 
 // Runs once, when the plug-in is first set up, with its slice of the plug-in settings
 // (JSON null when it has none).
-using PluginSetupHook = std::function<support::Status<PluginSetupError>(ApplicationHandle&, const nlohmann::json&)>;
+using PluginSetupHook = std::function<base::Status<PluginSetupError>(ApplicationHandle&, const nlohmann::json&)>;
 
 // Called with every loop event.
 using EventHook = std::function<void(ApplicationHandle&, const LoopEvent&)>;
@@ -56,7 +56,7 @@ public:
     PluginBuilder& set_setup_hook(PluginSetupHook hook);
     PluginBuilder& set_event_hook(EventHook hook);
 
-    support::Result<Plugin, PluginBuilderError> try_build() &&;
+    base::Result<Plugin, PluginBuilderError> try_build() &&;
 
 private:
     Plugin plugin_;

@@ -28,21 +28,21 @@ Plugin make_channel_plugin() {
     return plugin;
 }
 
-support::Status<AppError> set_up_plugin(ApplicationHandle& handle, Plugin& plugin, const PluginSettings& settings) {
-    if (!plugin.setup_hook) return support::ok();
+base::Status<AppError> set_up_plugin(ApplicationHandle& handle, Plugin& plugin, const PluginSettings& settings) {
+    if (!plugin.setup_hook) return base::ok();
     PluginSetupHook hook = std::move(*plugin.setup_hook);
     plugin.setup_hook.reset();  // runs once, however often the plug-in is set up
     const auto slice = settings.find(plugin.name);
     const nlohmann::json null_slice;
     auto outcome = hook(handle, slice == settings.end() ? null_slice : slice->second);
-    if (outcome) return support::ok();
+    if (outcome) return base::ok();
     const PluginSetupError& failure = outcome.error();
     AppError error;
     error.kind = AppError::Kind::PluginInitialization;
     error.plugin = plugin.name;
     error.message =
         failure.settings_unreadable ? plugin_settings_error_text(plugin.name, failure.reason) : failure.reason;
-    return support::err(std::move(error));
+    return base::err(std::move(error));
 }
 
 // The profile folder: the application identifier inside the local application-data folder.
@@ -165,13 +165,13 @@ private:
 
 }  // namespace
 
-support::Result<std::shared_ptr<AppShared>, AppError> build_application(AppBuilder& builder, AppContext context,
+base::Result<std::shared_ptr<AppShared>, AppError> build_application(AppBuilder& builder, AppContext context,
                                                                         PluginList core_plugins) {
     auto shared = std::make_shared<AppShared>(std::move(context), builder.key_);
     // State that plug-ins stored holds handles on the application: release it with a failed build.
-    const auto fail = [&shared](AppError error) -> support::Result<std::shared_ptr<AppShared>, AppError> {
+    const auto fail = [&shared](AppError error) -> base::Result<std::shared_ptr<AppShared>, AppError> {
         shared->state.clear();
-        return support::err(std::move(error));
+        return base::err(std::move(error));
     };
     shared->command_handler = builder.command_handler_;
     shared->process_args = platform::process_arguments();

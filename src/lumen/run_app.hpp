@@ -28,7 +28,7 @@ struct RunHooks {
 AppError build_and_run_app_on(Runtime& runtime, AppBuilder builder, AppContext context, RunHooks hooks = {});
 
 // Builds the application's shared state and sets up every plug-in (exposed for tests).
-support::Result<std::shared_ptr<AppShared>, AppError> build_application(AppBuilder& builder, AppContext context,
+base::Result<std::shared_ptr<AppShared>, AppError> build_application(AppBuilder& builder, AppContext context,
                                                                         PluginList core_plugins);
 
 }  // namespace lumen

@@ -6,7 +6,7 @@
 #include "lumen/loop_event.hpp"
 #include "lumen/main_loop.hpp"
 #include "lumen/window.hpp"
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <filesystem>
 #include <functional>
@@ -31,7 +31,7 @@ public:
     // only when the loop has stopped without an exit request (the quit message).
     virtual void run(std::function<void(const LoopEvent&)> on_event) = 0;
 
-    virtual support::Result<std::shared_ptr<MainWindow>, std::string> create_window(const WindowSettings& settings,
+    virtual base::Result<std::shared_ptr<MainWindow>, std::string> create_window(const WindowSettings& settings,
                                                                                     PageViewOptions options) = 0;
 };
 

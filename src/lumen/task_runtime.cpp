@@ -31,19 +31,19 @@ std::optional<std::string_view> worker_threads_variable() {
 
 }  // namespace
 
-support::Result<std::size_t, std::string> worker_count_from(std::optional<std::string_view> variable,
+base::Result<std::size_t, std::string> worker_count_from(std::optional<std::string_view> variable,
                                                             unsigned hardware_threads) {
     if (!variable) return std::size_t{hardware_threads == 0 ? 1u : hardware_threads};
     const std::string_view value = *variable;
-    if (!support::url::detail::is_valid_utf8(value)) return support::err(variable_fault("is not valid UTF-8"));
+    if (!support::url::detail::is_valid_utf8(value)) return base::err(variable_fault("is not valid UTF-8"));
     std::size_t count = 0;
     const char* end = value.data() + value.size();
     const auto parsed = std::from_chars(value.data(), end, count);
     if (value.empty() || parsed.ec != std::errc{} || parsed.ptr != end) {
-        return support::err(
+        return base::err(
             variable_fault("must be a decimal count of worker threads, not " + support::quoted_text(value)));
     }
-    if (count == 0) return support::err(variable_fault("must not be 0"));
+    if (count == 0) return base::err(variable_fault("must not be 0"));
     return count;
 }
 

@@ -2,7 +2,7 @@
 // It is created on first use and never shut down; a task's fatal error ends only that task.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <atomic>
 #include <condition_variable>
@@ -25,7 +25,7 @@ inline constexpr std::string_view kWorkerThreadName = "lumen-task-worker";
 // The worker count for the variable's raw value (none when unset): a decimal count above
 // 0, or `hardware_threads` when unset (1 when that is 0). The error names the variable
 // and the fault.
-support::Result<std::size_t, std::string> worker_count_from(std::optional<std::string_view> variable,
+base::Result<std::size_t, std::string> worker_count_from(std::optional<std::string_view> variable,
                                                             unsigned hardware_threads);
 
 // A spawned task, until it is released with detach_task.

@@ -1,7 +1,7 @@
 // Opening an address with the handler the user's desktop has chosen for it.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <string>
 #include <string_view>
@@ -11,6 +11,6 @@ namespace platform {
 // Hands `target` to the system's default handler for its scheme (an address such as
 // "https://..." or "mailto:..."; a text without a scheme is taken as a file path). The
 // handler is started asynchronously; the error is the system's text.
-support::Status<std::string> open_with_default_handler(std::string_view target);
+base::Status<std::string> open_with_default_handler(std::string_view target);
 
 }  // namespace platform

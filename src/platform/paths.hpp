@@ -1,7 +1,7 @@
 // Well-known folders.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <filesystem>
 #include <string>
@@ -10,7 +10,7 @@ namespace platform {
 
 // The user's local application-data folder (Windows: FOLDERID_LocalAppData;
 // Linux: $XDG_DATA_HOME, else ~/.local/share).
-support::Result<std::filesystem::path, std::string> local_app_data_dir();
+base::Result<std::filesystem::path, std::string> local_app_data_dir();
 
 // The system's temporary folder.
 std::filesystem::path temp_dir();

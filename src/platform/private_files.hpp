@@ -1,7 +1,7 @@
 // Folders and files private to the current user, created only where nothing exists yet.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -11,13 +11,13 @@
 namespace platform {
 
 // Creates the folder `path` for the current user only; fails when anything exists there.
-support::Status<std::error_code> create_private_directory(const std::filesystem::path& path);
+base::Status<std::error_code> create_private_directory(const std::filesystem::path& path);
 
 // A new file for the current user only, open for writing. Creation fails when anything
 // exists at the path, a symbolic link included.
 class PrivateFileWriter {
 public:
-    static support::Result<PrivateFileWriter, std::error_code> create(const std::filesystem::path& path,
+    static base::Result<PrivateFileWriter, std::error_code> create(const std::filesystem::path& path,
                                                                       bool executable = false);
 
     PrivateFileWriter(PrivateFileWriter&& other) noexcept;
@@ -26,9 +26,9 @@ public:
     PrivateFileWriter& operator=(const PrivateFileWriter&) = delete;
     ~PrivateFileWriter();
 
-    support::Status<std::error_code> write(std::span<const std::uint8_t> bytes);
+    base::Status<std::error_code> write(std::span<const std::uint8_t> bytes);
     // Closes the file, reporting a failure of the last writes.
-    support::Status<std::error_code> close();
+    base::Status<std::error_code> close();
 
 private:
     explicit PrivateFileWriter(std::intptr_t handle) : handle_(handle) {}

@@ -1,7 +1,7 @@
 // Process-level operations: exit, fail-fast, the executable, arguments, child processes.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -19,14 +19,14 @@ namespace platform {
 [[noreturn]] void fail_fast();
 
 // The running executable's path.
-support::Result<std::filesystem::path, std::string> executable_path();
+base::Result<std::filesystem::path, std::string> executable_path();
 
 // The arguments the process was started with, its own path first.
 std::vector<std::string> process_arguments();
 
 // Starts `program` with `arguments` as a detached process that inherits the standard
 // handles and the environment. No shell is involved: each argument is passed as is.
-support::Status<std::string> spawn_detached(const std::filesystem::path& program,
+base::Status<std::string> spawn_detached(const std::filesystem::path& program,
                                             const std::vector<std::string>& arguments);
 
 // Looks `name` up on the executable search path.

@@ -1,7 +1,7 @@
 // The system's random source.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +10,6 @@
 
 namespace platform {
 
-support::Status<std::string> fill_random(std::span<std::uint8_t> out);
+base::Status<std::string> fill_random(std::span<std::uint8_t> out);
 
 }  // namespace platform

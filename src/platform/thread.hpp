@@ -1,7 +1,7 @@
 // Threads with a chosen stack size.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -19,7 +19,7 @@ public:
     void join();
 
 private:
-    friend support::Result<Thread, std::string> spawn_thread(std::size_t, std::function<void()>);
+    friend base::Result<Thread, std::string> spawn_thread(std::size_t, std::function<void()>);
     public:
     struct State;
 
@@ -30,6 +30,6 @@ private:
 
 // Starts `body` on a new thread with a stack of `stack_size` bytes; the error is the
 // system's text.
-support::Result<Thread, std::string> spawn_thread(std::size_t stack_size, std::function<void()> body);
+base::Result<Thread, std::string> spawn_thread(std::size_t stack_size, std::function<void()> body);
 
 }  // namespace platform

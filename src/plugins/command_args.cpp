@@ -8,11 +8,11 @@ lumen::CommandArgRequest CommandArgs::request(std::string_view key) const {
     return {invocation_.message.name, key, invocation_.message, invocation_.grants, plugin_};
 }
 
-support::Result<std::string, lumen::CommandError> CommandArgs::text(std::string_view key) const {
+base::Result<std::string, lumen::CommandError> CommandArgs::text(std::string_view key) const {
     return lumen::read_command_arg(request(key));
 }
 
-support::Result<std::optional<std::string>, lumen::CommandError> CommandArgs::optional_text(
+base::Result<std::optional<std::string>, lumen::CommandError> CommandArgs::optional_text(
     std::string_view key) const {
     const auto* json = std::get_if<nlohmann::json>(&invocation_.message.payload);
     if (json != nullptr && json->is_object()) {
@@ -20,7 +20,7 @@ support::Result<std::optional<std::string>, lumen::CommandError> CommandArgs::op
         if (member == json->end() || member->is_null()) return std::optional<std::string>();
     }
     auto value = text(key);
-    if (!value) return support::err(std::move(value).error());
+    if (!value) return base::err(std::move(value).error());
     return std::optional<std::string>(std::move(value).value());
 }
 

@@ -4,7 +4,7 @@
 #include "lumen/bridge/command_arg.hpp"
 #include "lumen/bridge/command_invocation.hpp"
 #include "lumen/bridge/command_reply.hpp"
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <optional>
 #include <string>
@@ -19,9 +19,9 @@ public:
         : plugin_(plugin), invocation_(invocation) {}
 
     // A required text member.
-    support::Result<std::string, lumen::CommandError> text(std::string_view key) const;
+    base::Result<std::string, lumen::CommandError> text(std::string_view key) const;
     // A text member that may be absent or null.
-    support::Result<std::optional<std::string>, lumen::CommandError> optional_text(std::string_view key) const;
+    base::Result<std::optional<std::string>, lumen::CommandError> optional_text(std::string_view key) const;
 
 private:
     lumen::CommandArgRequest request(std::string_view key) const;

@@ -28,12 +28,12 @@ struct ManifestError {
 };
 using EndpointAnswer = std::variant<NextEndpoint, NoUpdate, ManifestError, FoundRelease>;
 
-support::Result<EndpointAnswer, UpdateError> ask_endpoint(const UpdateClient& client, const support::url::Url& endpoint,
+base::Result<EndpointAnswer, UpdateError> ask_endpoint(const UpdateClient& client, const support::url::Url& endpoint,
                                                           const HttpHeaders& headers) {
     const std::string expanded = expand_endpoint_url(endpoint, client);
     auto url = support::url::parse_url(expanded);
     if (!url) {
-        return support::err(
+        return base::err(
             UpdateError::carrying(UpdateErrorKind::UrlParse, "InvalidUrl", url.error().message + ": " + expanded));
     }
 
@@ -46,14 +46,14 @@ support::Result<EndpointAnswer, UpdateError> ask_endpoint(const UpdateClient& cl
     auto response = http_get(http, url->href(), headers, handler);
     if (!response) {
         if (response.error().stage == HttpFailureStage::Send) return EndpointAnswer(NextEndpoint{});
-        return support::err(http_client_error(response.error()));
+        return base::err(http_client_error(response.error()));
     }
     if (!is_success(response->status)) return EndpointAnswer(NextEndpoint{});
     if (response->status == kNoContent) return EndpointAnswer(NoUpdate{});
 
     nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
     if (json.is_discarded()) {
-        return support::err(
+        return base::err(
             UpdateError::carrying(UpdateErrorKind::HttpClient, "Decode",
                                   "error decoding the response body of " + url->href() + ": not valid JSON"));
     }
@@ -62,11 +62,11 @@ support::Result<EndpointAnswer, UpdateError> ask_endpoint(const UpdateClient& cl
     return EndpointAnswer(FoundRelease{std::move(manifest).value(), std::move(json)});
 }
 
-support::Result<PendingUpdate, UpdateError> pending_update(const UpdateClient& client, FoundRelease found) {
+base::Result<PendingUpdate, UpdateError> pending_update(const UpdateClient& client, FoundRelease found) {
     auto url = release_download_url(found.manifest, client.platform_key);
-    if (!url) return support::err(std::move(url).error());
+    if (!url) return base::err(std::move(url).error());
     auto signature = release_signature(found.manifest, client.platform_key);
-    if (!signature) return support::err(std::move(signature).error());
+    if (!signature) return base::err(std::move(signature).error());
 
     PendingUpdate pending;
     pending.settings = client.settings;
@@ -91,7 +91,7 @@ support::Result<PendingUpdate, UpdateError> pending_update(const UpdateClient& c
 
 }  // namespace
 
-support::Result<std::optional<PendingUpdate>, UpdateError> check_for_update(const UpdateClient& client) {
+base::Result<std::optional<PendingUpdate>, UpdateError> check_for_update(const UpdateClient& client) {
     HttpHeaders headers = client.headers;
     insert_header(headers, "Accept", "application/json");
 
@@ -99,7 +99,7 @@ support::Result<std::optional<PendingUpdate>, UpdateError> check_for_update(cons
     std::optional<FoundRelease> found;
     for (const support::url::Url& endpoint : client.endpoints) {
         auto answer = ask_endpoint(client, endpoint, headers);
-        if (!answer) return support::err(std::move(answer).error());
+        if (!answer) return base::err(std::move(answer).error());
         if (std::holds_alternative<NoUpdate>(*answer)) return std::optional<PendingUpdate>();
         if (auto* failed = std::get_if<ManifestError>(&*answer)) {
             remembered = UpdateError::carrying(UpdateErrorKind::Serialization, "Json", std::move(failed->message));
@@ -109,12 +109,12 @@ support::Result<std::optional<PendingUpdate>, UpdateError> check_for_update(cons
             break;
         }
     }
-    if (remembered) return support::err(std::move(*remembered));
-    if (!found) return support::err(UpdateError(UpdateErrorKind::ReleaseNotFound));
+    if (remembered) return base::err(std::move(*remembered));
+    if (!found) return base::err(UpdateError(UpdateErrorKind::ReleaseNotFound));
     if (!(found->manifest.version > client.current_version)) return std::optional<PendingUpdate>();
 
     auto pending = pending_update(client, std::move(*found));
-    if (!pending) return support::err(std::move(pending).error());
+    if (!pending) return base::err(std::move(pending).error());
     return std::optional<PendingUpdate>(std::move(pending).value());
 }
 

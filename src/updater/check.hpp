@@ -1,7 +1,7 @@
 // Asking the update endpoints for a newer release.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 #include "updater/pending_update.hpp"
 #include "updater/update_client.hpp"
 #include "updater/update_error.hpp"
@@ -13,6 +13,6 @@ namespace updater {
 // Asks the endpoints in order until one yields a release manifest. Blocks until done.
 // No value: no endpoint offers a release newer than the running version (or one
 // answered 204).
-support::Result<std::optional<PendingUpdate>, UpdateError> check_for_update(const UpdateClient& client);
+base::Result<std::optional<PendingUpdate>, UpdateError> check_for_update(const UpdateClient& client);
 
 }  // namespace updater

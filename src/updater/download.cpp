@@ -20,7 +20,7 @@ bool is_success(int status) { return status >= 200 && status <= 299; }
 
 }  // namespace
 
-support::Result<std::vector<std::uint8_t>, UpdateError> download_update(const PendingUpdate& pending,
+base::Result<std::vector<std::uint8_t>, UpdateError> download_update(const PendingUpdate& pending,
                                                                         const DownloadChunkCallback& on_chunk,
                                                                         const DownloadFinishedCallback& on_finished) {
     HttpHeaders headers = pending.headers;
@@ -42,15 +42,15 @@ support::Result<std::vector<std::uint8_t>, UpdateError> download_update(const Pe
         },
     };
     auto response = http_get(http, pending.download_url.href(), headers, handler);
-    if (!response) return support::err(http_client_error(response.error()));
+    if (!response) return base::err(http_client_error(response.error()));
     if (!is_success(response->status)) {
-        return support::err(UpdateError::with_text(
+        return base::err(UpdateError::with_text(
             UpdateErrorKind::Network, "Download request failed with status: " + status_text(response->status)));
     }
     on_finished();
 
     auto verified = verify_update_signature(package, pending.signature, pending.settings.pubkey);
-    if (!verified) return support::err(std::move(verified).error());
+    if (!verified) return base::err(std::move(verified).error());
     return package;
 }
 

@@ -1,7 +1,7 @@
 // Downloading the package of a pending update and checking its signature.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 #include "updater/pending_update.hpp"
 #include "updater/update_error.hpp"
 
@@ -21,7 +21,7 @@ using DownloadFinishedCallback = std::function<void()>;
 
 // Fetches the whole package into memory and verifies it against the release's
 // signature and the configured public key. Blocks until done.
-support::Result<std::vector<std::uint8_t>, UpdateError> download_update(const PendingUpdate& pending,
+base::Result<std::vector<std::uint8_t>, UpdateError> download_update(const PendingUpdate& pending,
                                                                         const DownloadChunkCallback& on_chunk,
                                                                         const DownloadFinishedCallback& on_finished);
 

@@ -2,11 +2,11 @@
 
 namespace updater {
 
-support::Status<UpdateError> download_and_install_update(PendingUpdate& pending, const DownloadChunkCallback& on_chunk,
+base::Status<UpdateError> download_and_install_update(PendingUpdate& pending, const DownloadChunkCallback& on_chunk,
                                                          const DownloadFinishedCallback& on_finished,
                                                          const InstallEnvironment& environment) {
     auto bytes = download_update(pending, on_chunk, on_finished);
-    if (!bytes) return support::err(std::move(bytes).error());
+    if (!bytes) return base::err(std::move(bytes).error());
     return install_update(pending, *bytes, environment);
 }
 

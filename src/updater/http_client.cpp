@@ -24,28 +24,28 @@ struct CurlListDeleter {
 using CurlHandle = std::unique_ptr<CURL, CurlHandleDeleter>;
 using CurlList = std::unique_ptr<curl_slist, CurlListDeleter>;
 
-support::Status<HttpFailure> global_init() {
+base::Status<HttpFailure> global_init() {
     static std::once_flag once;
     static CURLcode result = CURLE_OK;
     std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
     if (result != CURLE_OK) {
-        return support::err(
+        return base::err(
             HttpFailure{HttpFailureStage::Setup, "Builder",
                         std::string("the HTTP library could not be initialised: ") + curl_easy_strerror(result)});
     }
-    return support::ok();
+    return base::ok();
 }
 
-support::Status<HttpFailure> check_proxy(const support::url::Url& proxy) {
+base::Status<HttpFailure> check_proxy(const support::url::Url& proxy) {
     static constexpr std::array<std::string_view, 6> kSchemes{"http",    "https",  "socks4",
                                                               "socks4a", "socks5", "socks5h"};
     const bool known = std::ranges::find(kSchemes, proxy.scheme) != kSchemes.end();
     if (!known || !proxy.host || std::holds_alternative<support::url::EmptyHost>(*proxy.host)) {
-        return support::err(
+        return base::err(
             HttpFailure{HttpFailureStage::Setup, "Builder",
                         "invalid proxy URL `" + proxy.href() + "`: expected an http, https or socks URL with a host"});
     }
-    return support::ok();
+    return base::ok();
 }
 
 std::string_view trim_whitespace(std::string_view text) {
@@ -144,12 +144,12 @@ bool is_sendable(const HttpHeader& h) {
            is_header_safe(h.value);
 }
 
-support::Result<CurlList, HttpFailure> request_headers(const HttpHeaders& headers) {
+base::Result<CurlList, HttpFailure> request_headers(const HttpHeaders& headers) {
     curl_slist* list = nullptr;
     for (const HttpHeader& h : headers) {
         if (!is_sendable(h)) {
             curl_slist_free_all(list);
-            return support::err(
+            return base::err(
                 HttpFailure{HttpFailureStage::Setup, "Builder", "invalid request header `" + h.name + "`"});
         }
         // "Name;" is libcurl's way of sending a header with an empty value.
@@ -157,7 +157,7 @@ support::Result<CurlList, HttpFailure> request_headers(const HttpHeaders& header
         curl_slist* grown = curl_slist_append(list, line.c_str());
         if (grown == nullptr) {
             curl_slist_free_all(list);
-            return support::err(HttpFailure{HttpFailureStage::Setup, "Builder", "out of memory for request headers"});
+            return base::err(HttpFailure{HttpFailureStage::Setup, "Builder", "out of memory for request headers"});
         }
         list = grown;
     }
@@ -166,18 +166,18 @@ support::Result<CurlList, HttpFailure> request_headers(const HttpHeaders& header
 
 }  // namespace
 
-support::Result<HttpResponseHead, HttpFailure> http_get(const HttpClientSettings& settings, const std::string& url,
+base::Result<HttpResponseHead, HttpFailure> http_get(const HttpClientSettings& settings, const std::string& url,
                                                         const HttpHeaders& headers,
                                                         const HttpResponseHandler& handler) {
-    if (auto init = global_init(); !init) return support::err(std::move(init).error());
+    if (auto init = global_init(); !init) return base::err(std::move(init).error());
     if (settings.proxy) {
-        if (auto proxy = check_proxy(*settings.proxy); !proxy) return support::err(std::move(proxy).error());
+        if (auto proxy = check_proxy(*settings.proxy); !proxy) return base::err(std::move(proxy).error());
     }
     auto header_list = request_headers(headers);
-    if (!header_list) return support::err(std::move(header_list).error());
+    if (!header_list) return base::err(std::move(header_list).error());
     CurlHandle handle(curl_easy_init());
     if (!handle) {
-        return support::err(HttpFailure{HttpFailureStage::Setup, "Builder", "the HTTP client could not be created"});
+        return base::err(HttpFailure{HttpFailureStage::Setup, "Builder", "the HTTP client could not be created"});
     }
     CURL* h = handle.get();
     Transfer transfer{handler, {}};
@@ -215,12 +215,12 @@ support::Result<HttpResponseHead, HttpFailure> http_get(const HttpClientSettings
         return std::move(transfer.head);
     }
     if (!transfer.head_complete) {
-        return support::err(transfer_failure(HttpFailureStage::Send, code, error_text.data(), url));
+        return base::err(transfer_failure(HttpFailureStage::Send, code, error_text.data(), url));
     }
     // The head arrived but the body broke before its first byte: the handler still sees
     // the head first, and may decline it (a refused status wins over the broken body).
     if (!transfer.head_delivered && !transfer.deliver_head()) return std::move(transfer.head);
-    return support::err(transfer_failure(HttpFailureStage::Body, code, error_text.data(), url));
+    return base::err(transfer_failure(HttpFailureStage::Body, code, error_text.data(), url));
 }
 
 UpdateError http_client_error(const HttpFailure& failure) {

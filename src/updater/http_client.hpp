@@ -2,7 +2,7 @@
 // against the default CA store; the proxy environment is honoured unless a proxy is set.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 #include "support/url/url.hpp"
 #include "updater/http_headers.hpp"
 #include "updater/update_error.hpp"
@@ -50,7 +50,7 @@ struct HttpResponseHandler {
 // Sends one GET request (redirects followed, http and https only) and streams the
 // response through `handler`. Returns the response head once the body has ended or
 // was declined.
-support::Result<HttpResponseHead, HttpFailure> http_get(const HttpClientSettings& settings, const std::string& url,
+base::Result<HttpResponseHead, HttpFailure> http_get(const HttpClientSettings& settings, const std::string& url,
                                                         const HttpHeaders& headers, const HttpResponseHandler& handler);
 
 // The failure as the update component's `HttpClient` error.

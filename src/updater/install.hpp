@@ -7,7 +7,7 @@
 #include "platform/installer_handover.hpp"
 #include "platform/paths.hpp"
 #include "platform/process.hpp"
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -25,7 +25,7 @@ struct InstallEnvironment {
 
 // Returns only with an error, or, when `environment.exit_process` returns, with success.
 // Update temporary folders it creates are left behind in every case.
-support::Status<UpdateError> install_update(PendingUpdate& pending, std::span<const std::uint8_t> bytes,
+base::Status<UpdateError> install_update(PendingUpdate& pending, std::span<const std::uint8_t> bytes,
                                             const InstallEnvironment& environment = {});
 
 }  // namespace updater

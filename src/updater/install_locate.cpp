@@ -9,50 +9,50 @@ namespace updater {
 
 namespace {
 
-support::Result<Installer, UpdateError> extract_installer(const PendingUpdate& pending,
+base::Result<Installer, UpdateError> extract_installer(const PendingUpdate& pending,
                                                           std::span<const std::uint8_t> bytes,
                                                           const std::filesystem::path& temp_root) {
     auto folder = make_update_temp_dir(pending, temp_root);
-    if (!folder) return support::err(std::move(folder).error());
-    if (auto extracted = extract_zip(bytes, *folder); !extracted) return support::err(std::move(extracted).error());
+    if (!folder) return base::err(std::move(folder).error());
+    if (auto extracted = extract_zip(bytes, *folder); !extracted) return base::err(std::move(extracted).error());
     return find_installer_in_folder(*folder);
 }
 
-support::Result<Installer, UpdateError> write_installer(const PendingUpdate& pending,
+base::Result<Installer, UpdateError> write_installer(const PendingUpdate& pending,
                                                         std::span<const std::uint8_t> bytes, InstallerKind kind,
                                                         const std::filesystem::path& temp_root) {
     auto path = write_installer_file(pending, bytes, kind == InstallerKind::Msi ? ".msi" : ".exe", temp_root);
-    if (!path) return support::err(std::move(path).error());
+    if (!path) return base::err(std::move(path).error());
     return Installer{std::move(path).value(), kind};
 }
 
 }  // namespace
 
-support::Result<Installer, UpdateError> find_installer_in_folder(const std::filesystem::path& folder) {
+base::Result<Installer, UpdateError> find_installer_in_folder(const std::filesystem::path& folder) {
     std::error_code ec;
     std::filesystem::directory_iterator entries(folder, ec);
-    if (ec) return support::err(io_error(ec));
+    if (ec) return base::err(io_error(ec));
     for (const std::filesystem::directory_iterator end; entries != end; entries.increment(ec)) {
         const auto& path = entries->path();
         const auto extension = path.extension();
         if (extension == ".exe") return Installer{path, InstallerKind::Nsis};
         if (extension == ".msi") return Installer{path, InstallerKind::Msi};
     }
-    if (ec) return support::err(io_error(ec));
-    return support::err(UpdateError(UpdateErrorKind::BinaryNotFoundInArchive));
+    if (ec) return base::err(io_error(ec));
+    return base::err(UpdateError(UpdateErrorKind::BinaryNotFoundInArchive));
 }
 
-support::Result<Installer, UpdateError> locate_installer(const PendingUpdate& pending,
+base::Result<Installer, UpdateError> locate_installer(const PendingUpdate& pending,
                                                          std::span<const std::uint8_t> bytes,
                                                          const std::filesystem::path& temp_root) {
     const auto kind = detect_package_kind(bytes);
-    if (!kind) return support::err(UpdateError(UpdateErrorKind::InvalidUpdaterFormat));
+    if (!kind) return base::err(UpdateError(UpdateErrorKind::InvalidUpdaterFormat));
     switch (*kind) {
         case PackageKind::Zip: return extract_installer(pending, bytes, temp_root);
         case PackageKind::Executable: return write_installer(pending, bytes, InstallerKind::Nsis, temp_root);
         case PackageKind::Msi: return write_installer(pending, bytes, InstallerKind::Msi, temp_root);
     }
-    return support::err(UpdateError(UpdateErrorKind::InvalidUpdaterFormat));
+    return base::err(UpdateError(UpdateErrorKind::InvalidUpdaterFormat));
 }
 
 }  // namespace updater

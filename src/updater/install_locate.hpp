@@ -6,7 +6,7 @@
 #include "updater/install_kind.hpp"
 #include "updater/pending_update.hpp"
 #include "updater/update_error.hpp"
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -14,12 +14,12 @@
 
 namespace updater {
 
-support::Result<Installer, UpdateError> locate_installer(const PendingUpdate& pending,
+base::Result<Installer, UpdateError> locate_installer(const PendingUpdate& pending,
                                                          std::span<const std::uint8_t> bytes,
                                                          const std::filesystem::path& temp_root);
 
 // The first top-level entry of `folder`, in listing order, whose extension is exactly
 // "exe" or "msi".
-support::Result<Installer, UpdateError> find_installer_in_folder(const std::filesystem::path& folder);
+base::Result<Installer, UpdateError> find_installer_in_folder(const std::filesystem::path& folder);
 
 }  // namespace updater

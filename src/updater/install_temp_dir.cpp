@@ -16,7 +16,7 @@ constexpr std::size_t kSuffixLength = 6;
 // A clash with an existing folder draws a new suffix; more clashes than this are a fault.
 constexpr int kAttempts = 16;
 
-support::Result<std::string, UpdateError> random_suffix() {
+base::Result<std::string, UpdateError> random_suffix() {
     // Bytes at or above the largest multiple of the alphabet's size are dropped, so every
     // character is equally likely.
     constexpr std::size_t kLimit = 256 / kAlphabet.size() * kAlphabet.size();
@@ -24,7 +24,7 @@ support::Result<std::string, UpdateError> random_suffix() {
     while (suffix.size() < kSuffixLength) {
         std::array<std::uint8_t, 16> random{};
         if (auto filled = platform::fill_random(random); !filled) {
-            return support::err(io_error("Other", filled.error()));
+            return base::err(io_error("Other", filled.error()));
         }
         for (const std::uint8_t byte : random) {
             if (byte < kLimit && suffix.size() < kSuffixLength) suffix += kAlphabet[byte % kAlphabet.size()];
@@ -35,32 +35,32 @@ support::Result<std::string, UpdateError> random_suffix() {
 
 }  // namespace
 
-support::Result<std::filesystem::path, UpdateError> make_update_temp_dir(const PendingUpdate& pending,
+base::Result<std::filesystem::path, UpdateError> make_update_temp_dir(const PendingUpdate& pending,
                                                                           const std::filesystem::path& temp_root) {
     std::error_code last;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         auto suffix = random_suffix();
-        if (!suffix) return support::err(std::move(suffix).error());
+        if (!suffix) return base::err(std::move(suffix).error());
         auto folder = temp_root / (pending.app_name + "-" + pending.version + "-updater-" + *suffix);
         auto created = platform::create_private_directory(folder);
         if (created) return folder;
         last = created.error();
         if (last != std::errc::file_exists) break;
     }
-    return support::err(io_error(last));
+    return base::err(io_error(last));
 }
 
-support::Result<std::filesystem::path, UpdateError> write_installer_file(const PendingUpdate& pending,
+base::Result<std::filesystem::path, UpdateError> write_installer_file(const PendingUpdate& pending,
                                                                           std::span<const std::uint8_t> bytes,
                                                                           std::string_view extension,
                                                                           const std::filesystem::path& temp_root) {
     auto folder = make_update_temp_dir(pending, temp_root);
-    if (!folder) return support::err(std::move(folder).error());
+    if (!folder) return base::err(std::move(folder).error());
     auto path = *folder / (pending.app_name + "-" + pending.version + "-installer" + std::string(extension));
     auto file = platform::PrivateFileWriter::create(path);
-    if (!file) return support::err(io_error(file.error()));
-    if (auto written = file->write(bytes); !written) return support::err(io_error(written.error()));
-    if (auto closed = file->close(); !closed) return support::err(io_error(closed.error()));
+    if (!file) return base::err(io_error(file.error()));
+    if (auto written = file->write(bytes); !written) return base::err(io_error(written.error()));
+    if (auto closed = file->close(); !closed) return base::err(io_error(closed.error()));
     return path;
 }
 

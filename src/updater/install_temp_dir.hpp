@@ -4,7 +4,7 @@
 
 #include "updater/pending_update.hpp"
 #include "updater/update_error.hpp"
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -13,12 +13,12 @@
 
 namespace updater {
 
-support::Result<std::filesystem::path, UpdateError> make_update_temp_dir(const PendingUpdate& pending,
+base::Result<std::filesystem::path, UpdateError> make_update_temp_dir(const PendingUpdate& pending,
                                                                           const std::filesystem::path& temp_root);
 
 // Writes the whole package as "<app>-<version>-installer<extension>" into a new update
 // temporary folder; `extension` is ".exe" or ".msi".
-support::Result<std::filesystem::path, UpdateError> write_installer_file(const PendingUpdate& pending,
+base::Result<std::filesystem::path, UpdateError> write_installer_file(const PendingUpdate& pending,
                                                                           std::span<const std::uint8_t> bytes,
                                                                           std::string_view extension,
                                                                           const std::filesystem::path& temp_root);

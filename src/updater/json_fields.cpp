@@ -40,12 +40,12 @@ std::string field_path(std::string_view parent, std::string_view name) {
     return out;
 }
 
-support::Result<const nlohmann::json*, std::string> find_field(const nlohmann::json& object, std::string_view parent,
+base::Result<const nlohmann::json*, std::string> find_field(const nlohmann::json& object, std::string_view parent,
                                                                std::string_view name, std::string_view alias) {
     const auto named = object.find(name);
     const auto aliased = alias.empty() ? object.end() : object.find(alias);
     if (named != object.end() && aliased != object.end()) {
-        return support::err("duplicate field `" + field_path(parent, name) + "` (also given as `" + std::string(alias) +
+        return base::err("duplicate field `" + field_path(parent, name) + "` (also given as `" + std::string(alias) +
                             "`)");
     }
     if (named != object.end()) return &*named;
@@ -53,8 +53,8 @@ support::Result<const nlohmann::json*, std::string> find_field(const nlohmann::j
     return static_cast<const nlohmann::json*>(nullptr);
 }
 
-support::Result<std::string, std::string> read_string(const nlohmann::json& value, std::string_view path) {
-    if (!value.is_string()) return support::err(invalid_type_text(path, value, "a string"));
+base::Result<std::string, std::string> read_string(const nlohmann::json& value, std::string_view path) {
+    if (!value.is_string()) return base::err(invalid_type_text(path, value, "a string"));
     return value.get<std::string>();
 }
 

@@ -1,7 +1,7 @@
 // Reading fields of JSON objects with error texts that name the field.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <string>
 #include <string_view>
@@ -22,10 +22,10 @@ std::string field_path(std::string_view parent, std::string_view name);
 
 // The member named `name` or, failing that, `alias` (when given); null when neither is
 // there. Both present is a duplicate field. `object` must be a JSON object.
-support::Result<const nlohmann::json*, std::string> find_field(const nlohmann::json& object, std::string_view parent,
+base::Result<const nlohmann::json*, std::string> find_field(const nlohmann::json& object, std::string_view parent,
                                                                std::string_view name, std::string_view alias = {});
 
-support::Result<std::string, std::string> read_string(const nlohmann::json& value, std::string_view path);
+base::Result<std::string, std::string> read_string(const nlohmann::json& value, std::string_view path);
 
 // A member that is absent or JSON null counts as not given.
 bool is_absent(const nlohmann::json* member);

@@ -13,11 +13,11 @@ bool in_alphabet(char c) {
 
 }  // namespace
 
-support::Result<std::vector<std::uint8_t>, Base64Error> decode_base64_strict(std::string_view text) {
+base::Result<std::vector<std::uint8_t>, Base64Error> decode_base64_strict(std::string_view text) {
     // libsodium takes some bytes above 0x7F for alphabet characters; they are refused here.
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (!in_alphabet(text[i])) {
-            return support::err(Base64Error{i, "invalid base64 at offset " + std::to_string(i)});
+            return base::err(Base64Error{i, "invalid base64 at offset " + std::to_string(i)});
         }
     }
     std::vector<std::uint8_t> bytes(text.size() / 4 * 3 + 3);
@@ -29,9 +29,9 @@ support::Result<std::vector<std::uint8_t>, Base64Error> decode_base64_strict(std
     if (rc != 0 || offset != text.size()) {
         // A text cut short stops decoding at its end; anything else at the offending character.
         if (offset >= text.size()) {
-            return support::err(Base64Error{text.size(), "invalid base64 length or padding"});
+            return base::err(Base64Error{text.size(), "invalid base64 length or padding"});
         }
-        return support::err(
+        return base::err(
             Base64Error{offset, "invalid base64 at offset " + std::to_string(offset)});
     }
     bytes.resize(length);

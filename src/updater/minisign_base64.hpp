@@ -2,7 +2,7 @@
 // trailing bits, no whitespace.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +17,6 @@ struct Base64Error {
     std::string message;
 };
 
-support::Result<std::vector<std::uint8_t>, Base64Error> decode_base64_strict(std::string_view text);
+base::Result<std::vector<std::uint8_t>, Base64Error> decode_base64_strict(std::string_view text);
 
 }  // namespace updater

@@ -24,47 +24,47 @@ std::optional<std::string_view> MinisignLines::take_line() {
     return line;
 }
 
-support::Result<std::string_view, MinisignError> MinisignLines::next(std::string_view what) {
+base::Result<std::string_view, MinisignError> MinisignLines::next(std::string_view what) {
     auto line = take_line();
-    if (!line) return support::err(invalid_encoding("missing " + std::string(what) + " line"));
+    if (!line) return base::err(invalid_encoding("missing " + std::string(what) + " line"));
     return *line;
 }
 
-support::Result<std::string_view, MinisignError> MinisignLines::next_with_prefix(std::string_view prefix,
+base::Result<std::string_view, MinisignError> MinisignLines::next_with_prefix(std::string_view prefix,
                                                                                    std::string_view what) {
     auto line = next(what);
     if (!line) return line;
     if (!line->starts_with(prefix)) {
-        return support::err(invalid_encoding("the " + std::string(what) + " line must start with \"" +
+        return base::err(invalid_encoding("the " + std::string(what) + " line must start with \"" +
                                              std::string(prefix) + "\""));
     }
     return line->substr(prefix.size());
 }
 
-support::Result<std::vector<std::uint8_t>, MinisignError> MinisignLines::next_bytes(std::size_t size,
+base::Result<std::vector<std::uint8_t>, MinisignError> MinisignLines::next_bytes(std::size_t size,
                                                                                       std::string_view what) {
     auto line = next(what);
-    if (!line) return support::err(std::move(line).error());
+    if (!line) return base::err(std::move(line).error());
     std::string_view text = *line;
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     auto bytes = decode_base64_strict(text);
     if (!bytes) {
-        return support::err(invalid_encoding("the " + std::string(what) + " line is not valid base64: " +
+        return base::err(invalid_encoding("the " + std::string(what) + " line is not valid base64: " +
                                              bytes.error().message));
     }
     if (bytes->size() != size) {
-        return support::err(invalid_encoding("the " + std::string(what) + " line holds " +
+        return base::err(invalid_encoding("the " + std::string(what) + " line holds " +
                                              std::to_string(bytes->size()) + " bytes instead of " +
                                              std::to_string(size)));
     }
     return std::move(bytes).value();
 }
 
-support::Status<MinisignError> MinisignLines::finish() {
+base::Status<MinisignError> MinisignLines::finish() {
     while (auto line = take_line()) {
-        if (!line->empty()) return support::err(invalid_encoding("unexpected text after the last line"));
+        if (!line->empty()) return base::err(invalid_encoding("unexpected text after the last line"));
     }
-    return support::ok();
+    return base::ok();
 }
 
 }  // namespace updater

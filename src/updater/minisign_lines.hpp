@@ -3,7 +3,7 @@
 #pragma once
 
 #include "updater/minisign_error.hpp"
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,13 +18,13 @@ public:
     explicit MinisignLines(std::string_view text) : rest_(text) {}
 
     // The next line without its line break; an error naming `what` when there is none.
-    support::Result<std::string_view, MinisignError> next(std::string_view what);
+    base::Result<std::string_view, MinisignError> next(std::string_view what);
     // The text after the prefix of the next line; an error when the line lacks it.
-    support::Result<std::string_view, MinisignError> next_with_prefix(std::string_view prefix, std::string_view what);
+    base::Result<std::string_view, MinisignError> next_with_prefix(std::string_view prefix, std::string_view what);
     // The next line as strict base64 of exactly `size` bytes (trailing blanks ignored).
-    support::Result<std::vector<std::uint8_t>, MinisignError> next_bytes(std::size_t size, std::string_view what);
+    base::Result<std::vector<std::uint8_t>, MinisignError> next_bytes(std::size_t size, std::string_view what);
     // Succeeds when only empty lines are left.
-    support::Status<MinisignError> finish();
+    base::Status<MinisignError> finish();
 
 private:
     std::optional<std::string_view> take_line();

@@ -12,17 +12,17 @@ constexpr std::size_t kKeyBytes = 2 + 8 + 32;
 
 }  // namespace
 
-support::Result<MinisignPublicKey, MinisignError> decode_public_key(std::string_view text) {
+base::Result<MinisignPublicKey, MinisignError> decode_public_key(std::string_view text) {
     MinisignLines lines(text);
     if (auto comment = lines.next_with_prefix("untrusted comment: ", "public key comment"); !comment) {
-        return support::err(std::move(comment).error());
+        return base::err(std::move(comment).error());
     }
     auto bytes = lines.next_bytes(kKeyBytes, "public key");
-    if (!bytes) return support::err(std::move(bytes).error());
-    if (auto end = lines.finish(); !end) return support::err(std::move(end).error());
+    if (!bytes) return base::err(std::move(bytes).error());
+    if (auto end = lines.finish(); !end) return base::err(std::move(end).error());
 
     if ((*bytes)[0] != 'E' || (*bytes)[1] != 'd') {
-        return support::err(MinisignError{"UnsupportedAlgorithm", "the public key is not an Ed25519 key"});
+        return base::err(MinisignError{"UnsupportedAlgorithm", "the public key is not an Ed25519 key"});
     }
     MinisignPublicKey key;
     std::copy_n(bytes->begin() + 2, key.key_id.size(), key.key_id.begin());

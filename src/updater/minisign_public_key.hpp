@@ -4,7 +4,7 @@
 #pragma once
 
 #include "updater/minisign_error.hpp"
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <array>
 #include <cstdint>
@@ -20,7 +20,7 @@ struct MinisignPublicKey {
     std::array<std::uint8_t, 32> key{};
 };
 
-support::Result<MinisignPublicKey, MinisignError> decode_public_key(std::string_view text);
+base::Result<MinisignPublicKey, MinisignError> decode_public_key(std::string_view text);
 
 // The key id as minisign shows it: the 8 bytes as a little-endian number in upper-case hex.
 std::string format_key_id(const MinisignKeyId& id);

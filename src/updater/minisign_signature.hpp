@@ -7,7 +7,7 @@
 
 #include "updater/minisign_error.hpp"
 #include "updater/minisign_public_key.hpp"
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <array>
 #include <cstdint>
@@ -26,6 +26,6 @@ struct MinisignSignature {
     Ed25519Signature global_signature{};
 };
 
-support::Result<MinisignSignature, MinisignError> decode_signature(std::string_view text);
+base::Result<MinisignSignature, MinisignError> decode_signature(std::string_view text);
 
 }  // namespace updater

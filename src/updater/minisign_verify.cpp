@@ -16,11 +16,11 @@ bool ed25519_verifies(const Ed25519Signature& signature, std::span<const std::ui
 
 }  // namespace
 
-support::Status<MinisignError> verify_minisign(std::span<const std::uint8_t> data, const MinisignPublicKey& key,
+base::Status<MinisignError> verify_minisign(std::span<const std::uint8_t> data, const MinisignPublicKey& key,
                                                const MinisignSignature& signature) {
-    if (sodium_init() < 0) return support::err(MinisignError{"CryptoUnavailable", "libsodium failed to initialise"});
+    if (sodium_init() < 0) return base::err(MinisignError{"CryptoUnavailable", "libsodium failed to initialise"});
     if (signature.key_id != key.key_id) {
-        return support::err(MinisignError{"KeyIdMismatch", "the signature was made with key " +
+        return base::err(MinisignError{"KeyIdMismatch", "the signature was made with key " +
                                                                format_key_id(signature.key_id) +
                                                                ", not with key " + format_key_id(key.key_id)});
     }
@@ -33,15 +33,15 @@ support::Status<MinisignError> verify_minisign(std::span<const std::uint8_t> dat
     } else {
         verified = ed25519_verifies(signature.signature, data, key);
     }
-    if (!verified) return support::err(MinisignError{"InvalidSignature", "the signature does not match the data"});
+    if (!verified) return base::err(MinisignError{"InvalidSignature", "the signature does not match the data"});
 
     std::vector<std::uint8_t> global_message(signature.signature.begin(), signature.signature.end());
     global_message.insert(global_message.end(), signature.trusted_comment.begin(), signature.trusted_comment.end());
     if (!ed25519_verifies(signature.global_signature, global_message, key)) {
-        return support::err(
+        return base::err(
             MinisignError{"InvalidGlobalSignature", "the trusted comment does not match its signature"});
     }
-    return support::ok();
+    return base::ok();
 }
 
 }  // namespace updater

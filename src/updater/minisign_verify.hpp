@@ -6,14 +6,14 @@
 #include "updater/minisign_error.hpp"
 #include "updater/minisign_public_key.hpp"
 #include "updater/minisign_signature.hpp"
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <cstdint>
 #include <span>
 
 namespace updater {
 
-support::Status<MinisignError> verify_minisign(std::span<const std::uint8_t> data, const MinisignPublicKey& key,
+base::Status<MinisignError> verify_minisign(std::span<const std::uint8_t> data, const MinisignPublicKey& key,
                                                const MinisignSignature& signature);
 
 }  // namespace updater

@@ -1,7 +1,7 @@
 // The release manifest an update endpoint returns.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 #include "support/semver/semver.hpp"
 #include "support/url/url.hpp"
 #include "updater/pending_update.hpp"
@@ -34,14 +34,14 @@ struct ReleaseManifest {
 };
 
 // A JSON string, leading "v"s removed, parsed as a semantic version.
-support::Result<support::semver::Version, std::string> parse_release_version(const nlohmann::json& value);
+base::Result<support::semver::Version, std::string> parse_release_version(const nlohmann::json& value);
 
-support::Result<ReleaseManifest, std::string> read_release_manifest(const nlohmann::json& value);
+base::Result<ReleaseManifest, std::string> read_release_manifest(const nlohmann::json& value);
 
 // The package for `platform_key`: TargetNotFound when the platform map has no such entry.
-support::Result<support::url::Url, UpdateError> release_download_url(const ReleaseManifest& manifest,
+base::Result<support::url::Url, UpdateError> release_download_url(const ReleaseManifest& manifest,
                                                                      std::string_view platform_key);
-support::Result<std::string, UpdateError> release_signature(const ReleaseManifest& manifest,
+base::Result<std::string, UpdateError> release_signature(const ReleaseManifest& manifest,
                                                             std::string_view platform_key);
 
 }  // namespace updater

@@ -17,36 +17,36 @@ UpdateError minisign_failure(MinisignError error) {
 }
 
 // Base64 of a minisign file to the file's text.
-support::Result<std::string, UpdateError> decode_file_text(std::string_view b64) {
+base::Result<std::string, UpdateError> decode_file_text(std::string_view b64) {
     auto bytes = decode_base64_strict(b64);
     if (!bytes) {
-        return support::err(UpdateError::carrying(UpdateErrorKind::Base64, "InvalidBase64", bytes.error().message));
+        return base::err(UpdateError::carrying(UpdateErrorKind::Base64, "InvalidBase64", bytes.error().message));
     }
     if (!is_valid_utf8(*bytes)) {
-        return support::err(UpdateError::with_text(UpdateErrorKind::SignatureUtf8, std::string(b64)));
+        return base::err(UpdateError::with_text(UpdateErrorKind::SignatureUtf8, std::string(b64)));
     }
     return std::string(bytes->begin(), bytes->end());
 }
 
 }  // namespace
 
-support::Status<UpdateError> verify_update_signature(std::span<const std::uint8_t> data,
+base::Status<UpdateError> verify_update_signature(std::span<const std::uint8_t> data,
                                                      std::string_view signature_b64,
                                                      std::string_view pubkey_b64) {
     auto key_text = decode_file_text(pubkey_b64);
-    if (!key_text) return support::err(std::move(key_text).error());
+    if (!key_text) return base::err(std::move(key_text).error());
     auto key = decode_public_key(*key_text);
-    if (!key) return support::err(minisign_failure(std::move(key).error()));
+    if (!key) return base::err(minisign_failure(std::move(key).error()));
 
     auto signature_text = decode_file_text(signature_b64);
-    if (!signature_text) return support::err(std::move(signature_text).error());
+    if (!signature_text) return base::err(std::move(signature_text).error());
     auto signature = decode_signature(*signature_text);
-    if (!signature) return support::err(minisign_failure(std::move(signature).error()));
+    if (!signature) return base::err(minisign_failure(std::move(signature).error()));
 
     if (auto verified = verify_minisign(data, *key, *signature); !verified) {
-        return support::err(minisign_failure(std::move(verified).error()));
+        return base::err(minisign_failure(std::move(verified).error()));
     }
-    return support::ok();
+    return base::ok();
 }
 
 }  // namespace updater

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "updater/update_error.hpp"
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <cstdint>
 #include <span>
@@ -13,7 +13,7 @@ namespace updater {
 
 // The public key is decoded before the signature, so when both are broken the key's
 // error is reported. Legacy and prehashed signatures are accepted.
-support::Status<UpdateError> verify_update_signature(std::span<const std::uint8_t> data,
+base::Status<UpdateError> verify_update_signature(std::span<const std::uint8_t> data,
                                                      std::string_view signature_b64,
                                                      std::string_view pubkey_b64);
 

@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::string_view kTarget = "windows";
 
-support::Result<std::string, UpdateError> processor_arch() {
+base::Result<std::string, UpdateError> processor_arch() {
 #if defined(__x86_64__) || defined(_M_X64)
     return std::string("x86_64");
 #elif defined(__i386__) || defined(_M_IX86)
@@ -20,28 +20,28 @@ support::Result<std::string, UpdateError> processor_arch() {
 #elif defined(__arm__) || defined(_M_ARM)
     return std::string("arm");
 #else
-    return support::err(UpdateError(UpdateErrorKind::UnsupportedArch));
+    return base::err(UpdateError(UpdateErrorKind::UnsupportedArch));
 #endif
 }
 
-support::Result<std::filesystem::path, UpdateError> executable_path(const UpdateClientBuilder& builder) {
+base::Result<std::filesystem::path, UpdateError> executable_path(const UpdateClientBuilder& builder) {
     if (builder.executable_path) return *builder.executable_path;
     auto path = platform::executable_path();
-    if (!path) return support::err(UpdateError::carrying(UpdateErrorKind::Io, "NotFound", path.error()));
+    if (!path) return base::err(UpdateError::carrying(UpdateErrorKind::Io, "NotFound", path.error()));
     return std::move(path).value();
 }
 
 }  // namespace
 
-support::Result<UpdateClient, UpdateError> build_update_client(UpdateClientBuilder builder) {
-    if (builder.settings.endpoints.empty()) return support::err(UpdateError(UpdateErrorKind::EmptyEndpoints));
+base::Result<UpdateClient, UpdateError> build_update_client(UpdateClientBuilder builder) {
+    if (builder.settings.endpoints.empty()) return base::err(UpdateError(UpdateErrorKind::EmptyEndpoints));
 
     auto arch = processor_arch();
-    if (!arch) return support::err(std::move(arch).error());
+    if (!arch) return base::err(std::move(arch).error());
     auto executable = executable_path(builder);
-    if (!executable) return support::err(std::move(executable).error());
+    if (!executable) return base::err(std::move(executable).error());
     std::filesystem::path extract_path = executable->parent_path();
-    if (extract_path.empty()) return support::err(UpdateError(UpdateErrorKind::FailedToDetermineExtractPath));
+    if (extract_path.empty()) return base::err(UpdateError(UpdateErrorKind::FailedToDetermineExtractPath));
 
     UpdateClient client;
     client.endpoints = builder.settings.endpoints;

@@ -2,7 +2,7 @@
 // running program.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 #include "support/semver/semver.hpp"
 #include "support/url/url.hpp"
 #include "updater/http_headers.hpp"
@@ -50,6 +50,6 @@ struct UpdateClient {
     BeforeExitHook before_exit;
 };
 
-support::Result<UpdateClient, UpdateError> build_update_client(UpdateClientBuilder builder);
+base::Result<UpdateClient, UpdateError> build_update_client(UpdateClientBuilder builder);
 
 }  // namespace updater

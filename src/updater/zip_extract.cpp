@@ -45,11 +45,11 @@ bool only_dots_and_spaces(std::string_view component) {
 
 // The entry's path below the folder; an error for a name that could leave it. An empty
 // path (a name of "." components only) stands for the folder itself.
-support::Result<std::filesystem::path, UpdateError> relative_path(std::string_view name) {
-    if (name.empty()) return support::err(unsafe_entry(name, "has an empty name"));
-    if (name.front() == '/') return support::err(unsafe_entry(name, "has an absolute path"));
-    if (name.find('\\') != std::string_view::npos) return support::err(unsafe_entry(name, "contains a backslash"));
-    if (name.find(':') != std::string_view::npos) return support::err(unsafe_entry(name, "contains a colon"));
+base::Result<std::filesystem::path, UpdateError> relative_path(std::string_view name) {
+    if (name.empty()) return base::err(unsafe_entry(name, "has an empty name"));
+    if (name.front() == '/') return base::err(unsafe_entry(name, "has an absolute path"));
+    if (name.find('\\') != std::string_view::npos) return base::err(unsafe_entry(name, "contains a backslash"));
+    if (name.find(':') != std::string_view::npos) return base::err(unsafe_entry(name, "contains a colon"));
     std::filesystem::path relative;
     std::string_view rest = name;
     while (!rest.empty()) {
@@ -57,7 +57,7 @@ support::Result<std::filesystem::path, UpdateError> relative_path(std::string_vi
         const std::string_view component = rest.substr(0, slash);
         rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
         if (component.empty() || component == ".") continue;
-        if (only_dots_and_spaces(component)) return support::err(unsafe_entry(name, "leaves the folder"));
+        if (only_dots_and_spaces(component)) return base::err(unsafe_entry(name, "leaves the folder"));
         relative /= std::string(component);
     }
     return relative;
@@ -69,23 +69,23 @@ struct EntryInfo {
     bool executable = false;
 };
 
-support::Result<EntryInfo, UpdateError> read_entry_info(zip_t* archive, zip_uint64_t index) {
+base::Result<EntryInfo, UpdateError> read_entry_info(zip_t* archive, zip_uint64_t index) {
     const char* raw_name = zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
-    if (raw_name == nullptr) return support::err(extract_error("InvalidArchive", zip_strerror(archive)));
+    if (raw_name == nullptr) return base::err(extract_error("InvalidArchive", zip_strerror(archive)));
     EntryInfo info{raw_name, false, false};
     info.is_directory = info.name.ends_with('/');
 
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) != 0) {
-        return support::err(extract_error("InvalidArchive", zip_strerror(archive)));
+        return base::err(extract_error("InvalidArchive", zip_strerror(archive)));
     }
     if (opsys == ZIP_OPSYS_UNIX) {
         const zip_uint32_t mode = attributes >> 16;
         const zip_uint32_t type = mode & kTypeMask;
-        if (type == kSymbolicLink) return support::err(unsafe_entry(info.name, "is a symbolic link"));
+        if (type == kSymbolicLink) return base::err(unsafe_entry(info.name, "is a symbolic link"));
         if (type != 0 && type != kRegular && type != kDirectory) {
-            return support::err(unsafe_entry(info.name, "is not a file or folder"));
+            return base::err(unsafe_entry(info.name, "is not a file or folder"));
         }
         if (type == kDirectory) info.is_directory = true;
         info.executable = (mode & kOwnerExecute) != 0;
@@ -98,7 +98,7 @@ UpdateError write_failure(const std::filesystem::path& path, const std::error_co
 }
 
 // Makes `relative` (and the folders above it) exist as real folders below `folder`.
-support::Status<UpdateError> make_folders(const std::filesystem::path& folder, const std::filesystem::path& relative) {
+base::Status<UpdateError> make_folders(const std::filesystem::path& folder, const std::filesystem::path& relative) {
     std::filesystem::path current = folder;
     for (const auto& component : relative) {
         current /= component;
@@ -107,71 +107,71 @@ support::Status<UpdateError> make_folders(const std::filesystem::path& folder, c
         std::error_code ec;
         const auto status = std::filesystem::symlink_status(current, ec);
         if (created.error() != std::errc::file_exists || ec || !std::filesystem::is_directory(status)) {
-            return support::err(write_failure(current, created.error()));
+            return base::err(write_failure(current, created.error()));
         }
     }
-    return support::ok();
+    return base::ok();
 }
 
-support::Status<UpdateError> extract_file(zip_t* archive, zip_uint64_t index, const EntryInfo& info,
+base::Status<UpdateError> extract_file(zip_t* archive, zip_uint64_t index, const EntryInfo& info,
                                           const std::filesystem::path& target) {
     Entry entry(zip_fopen_index(archive, index, 0));
-    if (!entry) return support::err(extract_error("ReadFailed", info.name + ": " + zip_strerror(archive)));
+    if (!entry) return base::err(extract_error("ReadFailed", info.name + ": " + zip_strerror(archive)));
     auto file = platform::PrivateFileWriter::create(target, info.executable);
-    if (!file) return support::err(write_failure(target, file.error()));
+    if (!file) return base::err(write_failure(target, file.error()));
     std::array<std::uint8_t, 64 * 1024> buffer{};
     while (true) {
         const zip_int64_t got = zip_fread(entry.get(), buffer.data(), buffer.size());
         if (got < 0) {
-            return support::err(extract_error("ReadFailed", info.name + ": " + zip_file_strerror(entry.get())));
+            return base::err(extract_error("ReadFailed", info.name + ": " + zip_file_strerror(entry.get())));
         }
         if (got == 0) break;
         if (auto written = file->write(std::span(buffer).first(static_cast<std::size_t>(got))); !written) {
-            return support::err(write_failure(target, written.error()));
+            return base::err(write_failure(target, written.error()));
         }
     }
-    if (auto closed = file->close(); !closed) return support::err(write_failure(target, closed.error()));
-    return support::ok();
+    if (auto closed = file->close(); !closed) return base::err(write_failure(target, closed.error()));
+    return base::ok();
 }
 
 }  // namespace
 
-support::Status<UpdateError> extract_zip(std::span<const std::uint8_t> bytes, const std::filesystem::path& folder) {
+base::Status<UpdateError> extract_zip(std::span<const std::uint8_t> bytes, const std::filesystem::path& folder) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
     if (source == nullptr) {
         auto failure = extract_error("InvalidArchive", zip_error_strerror(&error));
         zip_error_fini(&error);
-        return support::err(std::move(failure));
+        return base::err(std::move(failure));
     }
     Archive archive(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!archive) {
         zip_source_free(source);
         auto failure = extract_error("InvalidArchive", zip_error_strerror(&error));
         zip_error_fini(&error);
-        return support::err(std::move(failure));
+        return base::err(std::move(failure));
     }
     zip_error_fini(&error);
 
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    if (count < 0) return support::err(extract_error("InvalidArchive", zip_strerror(archive.get())));
+    if (count < 0) return base::err(extract_error("InvalidArchive", zip_strerror(archive.get())));
     for (zip_uint64_t index = 0; index < static_cast<zip_uint64_t>(count); ++index) {
         auto info = read_entry_info(archive.get(), index);
-        if (!info) return support::err(std::move(info).error());
+        if (!info) return base::err(std::move(info).error());
         auto relative = relative_path(info->name);
-        if (!relative) return support::err(std::move(relative).error());
+        if (!relative) return base::err(std::move(relative).error());
         if (info->is_directory) {
             if (auto made = make_folders(folder, *relative); !made) return made;
             continue;
         }
-        if (relative->empty()) return support::err(unsafe_entry(info->name, "names the folder itself"));
+        if (relative->empty()) return base::err(unsafe_entry(info->name, "names the folder itself"));
         if (auto made = make_folders(folder, relative->parent_path()); !made) return made;
         if (auto extracted = extract_file(archive.get(), index, *info, folder / *relative); !extracted) {
             return extracted;
         }
     }
-    return support::ok();
+    return base::ok();
 }
 
 }  // namespace updater

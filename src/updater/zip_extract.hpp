@@ -7,7 +7,7 @@
 #pragma once
 
 #include "updater/update_error.hpp"
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +17,6 @@ namespace updater {
 
 // Failures are `Extract`, carrying "InvalidArchive", "UnsafeEntry", "ReadFailed" or
 // "WriteFailed". Entries extracted before a failure stay.
-support::Status<UpdateError> extract_zip(std::span<const std::uint8_t> bytes, const std::filesystem::path& folder);
+base::Status<UpdateError> extract_zip(std::span<const std::uint8_t> bytes, const std::filesystem::path& folder);
 
 }  // namespace updater

@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
 
     lumen::AppBuilder builder;
     builder.add_plugin(plugins::dialog::init_dialog_plugin());
-    builder.set_setup_hook([&](lumen::App& app) -> support::Status<std::string> {
+    builder.set_setup_hook([&](lumen::App& app) -> base::Status<std::string> {
         const lumen::ApplicationHandle handle = app.handle();
         ticker = std::thread([handle, &ending] {
             for (int tick = 1; !ending; ++tick) {
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
         } else {
             asker = std::thread([handle, &options] { ask_and_exit(handle, *options); });
         }
-        return support::ok();
+        return base::ok();
     });
     const lumen::AppError error = lumen::build_and_run_app(std::move(builder), driver_context());
     std::fprintf(stderr, "dialog_driver: %s\n", error.diagnostic().c_str());

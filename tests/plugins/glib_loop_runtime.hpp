@@ -28,9 +28,9 @@ public:
         post([this] { on_event_(lumen::ReadyEvent{}); });
         g_main_loop_run(loop_);
     }
-    support::Result<std::shared_ptr<lumen::MainWindow>, std::string> create_window(const lumen::WindowSettings&,
+    base::Result<std::shared_ptr<lumen::MainWindow>, std::string> create_window(const lumen::WindowSettings&,
                                                                                    lumen::PageViewOptions) override {
-        return support::err(std::string("no windows in this runtime"));
+        return base::err(std::string("no windows in this runtime"));
     }
 
     // Ends run(); used as the exit hook of the run.

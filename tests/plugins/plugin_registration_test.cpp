@@ -42,10 +42,10 @@ lumen::Plugin plain_plugin(std::string name, std::string marker = {}) {
 lumen::Plugin recording_plugin(std::string name, std::map<std::string, json>& slices, int& runs) {
     lumen::PluginBuilder builder(name);
     builder.set_setup_hook([&slices, &runs, name](lumen::ApplicationHandle&, const json& slice)
-                               -> support::Status<lumen::PluginSetupError> {
+                               -> base::Status<lumen::PluginSetupError> {
         ++runs;
         slices[name] = slice;
-        return support::ok();
+        return base::ok();
     });
     return std::move(builder).try_build().value();
 }
@@ -60,10 +60,10 @@ std::vector<std::string> names_of(const lumen::PluginList& list) {
 void run_until_ready(lumen::AppBuilder builder, lumen::AppContext context,
                      const std::function<void(const lumen::ApplicationHandle&)>& at_ready) {
     GlibLoopRuntime runtime;
-    builder.set_setup_hook([&](lumen::App& app) -> support::Status<std::string> {
+    builder.set_setup_hook([&](lumen::App& app) -> base::Status<std::string> {
         at_ready(app.handle());
         app.handle().request_exit(0);
-        return support::ok();
+        return base::ok();
     });
     const lumen::AppError error = lumen::build_and_run_app_on(runtime, std::move(builder), std::move(context),
                                                               lumen::RunHooks{[&](int) { runtime.quit(); }});
@@ -211,8 +211,8 @@ TEST(PluginRegistration, InsecureEndpointIsAcceptedWhenAllowed) {
 
 TEST(PluginRegistration, FailingSetUpHookNamesThePluginWithItsOwnReason) {
     lumen::PluginBuilder failing("dialog");
-    failing.set_setup_hook([](lumen::ApplicationHandle&, const json&) -> support::Status<lumen::PluginSetupError> {
-        return support::err(lumen::PluginSetupError{false, "no dialogs today"});
+    failing.set_setup_hook([](lumen::ApplicationHandle&, const json&) -> base::Status<lumen::PluginSetupError> {
+        return base::err(lumen::PluginSetupError{false, "no dialogs today"});
     });
     lumen::AppBuilder builder;
     builder.add_plugin(std::move(failing).try_build().value());

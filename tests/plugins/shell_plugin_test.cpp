@@ -96,10 +96,10 @@ TEST(ShellSetUp, KeepsTheStateStoredFirst) {
 class CountingChild final : public ShellChild {
 public:
     CountingChild(std::atomic<int>& kills, bool fails) : kills_(kills), fails_(fails) {}
-    support::Status<std::string> kill() override {
+    base::Status<std::string> kill() override {
         ++kills_;
-        if (fails_) return support::err(std::string("no such process"));
-        return support::ok();
+        if (fails_) return base::err(std::string("no such process"));
+        return base::ok();
     }
 
 private:

@@ -38,12 +38,12 @@ UpdateClient client_for(const std::vector<std::string>& endpoints, std::string_v
     return build_update_client(std::move(builder)).value();
 }
 
-std::optional<PendingUpdate> expect_success(const support::Result<std::optional<PendingUpdate>, UpdateError>& result) {
+std::optional<PendingUpdate> expect_success(const base::Result<std::optional<PendingUpdate>, UpdateError>& result) {
     EXPECT_TRUE(result) << (result ? "" : result.error().diagnostic());
     return result ? *result : std::nullopt;
 }
 
-UpdateError expect_failure(const support::Result<std::optional<PendingUpdate>, UpdateError>& result) {
+UpdateError expect_failure(const base::Result<std::optional<PendingUpdate>, UpdateError>& result) {
     EXPECT_FALSE(result);
     return result ? UpdateError(UpdateErrorKind::EmptyEndpoints) : result.error();
 }

@@ -62,7 +62,7 @@ protected:
         return pending;
     }
 
-    support::Result<std::vector<std::uint8_t>, UpdateError> download(const PendingUpdate& pending) {
+    base::Result<std::vector<std::uint8_t>, UpdateError> download(const PendingUpdate& pending) {
         return download_update(pending, progress_.on_chunk(), progress_.on_finished());
     }
 

@@ -57,7 +57,7 @@ protected:
         environment.exit_process = [this](int code) { events.push_back("exit " + std::to_string(code)); };
     }
 
-    support::Status<updater::UpdateError> install(const std::string& package) {
+    base::Status<updater::UpdateError> install(const std::string& package) {
         return updater::install_update(pending, bytes_of(package), environment);
     }
 

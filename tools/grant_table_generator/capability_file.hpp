@@ -1,7 +1,7 @@
 // Reading a capability file: which pages it covers and which permissions it names.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <string>
 #include <string_view>
@@ -18,6 +18,6 @@ struct Capability {
     std::vector<std::string> permissions;  // "<manifest key>:<permission or bundle>"
 };
 
-support::Result<Capability, std::string> parse_capability(std::string_view json_text);
+base::Result<Capability, std::string> parse_capability(std::string_view json_text);
 
 }  // namespace grant_table_generator

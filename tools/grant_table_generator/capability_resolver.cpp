@@ -10,12 +10,12 @@ namespace {
 
 namespace permissions = mirelune::permissions;
 
-support::Status<std::string> resolve(std::string_view reference, ResolvedKeys& keys);
+base::Status<std::string> resolve(std::string_view reference, ResolvedKeys& keys);
 
-support::Status<std::string> resolve_in_group(const permissions::BundleGroupDeclaration& group,
+base::Status<std::string> resolve_in_group(const permissions::BundleGroupDeclaration& group,
                                               std::string_view name, ResolvedKeys& keys) {
     if (name != permissions::kDefaultBundleId) {
-        return support::err("\"" + std::string(group.manifest_key) + "\" has no permission \"" +
+        return base::err("\"" + std::string(group.manifest_key) + "\" has no permission \"" +
                             std::string(name) + "\"");
     }
     for (std::string_view member : group.member_modules) {
@@ -24,35 +24,35 @@ support::Status<std::string> resolve_in_group(const permissions::BundleGroupDecl
             return status;
         }
     }
-    return support::ok();
+    return base::ok();
 }
 
-support::Status<std::string> resolve_in_module(const permissions::ModuleDeclaration& module, std::string_view name,
+base::Status<std::string> resolve_in_module(const permissions::ModuleDeclaration& module, std::string_view name,
                                                ResolvedKeys& keys) {
     if (name == permissions::kDefaultBundleId) {
         for (std::string_view command : module.bundle_commands) {
             keys.allowed.insert(permissions::command_key(module.manifest_key, command));
         }
-        return support::ok();
+        return base::ok();
     }
     for (std::string_view command : module.commands) {
         if (name == permissions::allow_identifier(command)) {
             keys.allowed.insert(permissions::command_key(module.manifest_key, command));
-            return support::ok();
+            return base::ok();
         }
         if (name == permissions::deny_identifier(command)) {
             keys.denied.insert(permissions::command_key(module.manifest_key, command));
-            return support::ok();
+            return base::ok();
         }
     }
-    return support::err("\"" + std::string(module.manifest_key) + "\" has no permission \"" + std::string(name) +
+    return base::err("\"" + std::string(module.manifest_key) + "\" has no permission \"" + std::string(name) +
                         "\"");
 }
 
-support::Status<std::string> resolve(std::string_view reference, ResolvedKeys& keys) {
+base::Status<std::string> resolve(std::string_view reference, ResolvedKeys& keys) {
     const auto colon = reference.rfind(':');
     if (colon == std::string_view::npos) {
-        return support::err("permission \"" + std::string(reference) + "\" names no manifest");
+        return base::err("permission \"" + std::string(reference) + "\" names no manifest");
     }
     const std::string_view manifest_key = reference.substr(0, colon);
     const std::string_view name = reference.substr(colon + 1);
@@ -62,16 +62,16 @@ support::Status<std::string> resolve(std::string_view reference, ResolvedKeys& k
     if (const auto* module = permissions::find_module_declaration(manifest_key)) {
         return resolve_in_module(*module, name, keys);
     }
-    return support::err("no manifest \"" + std::string(manifest_key) + "\" for permission \"" +
+    return base::err("no manifest \"" + std::string(manifest_key) + "\" for permission \"" +
                         std::string(reference) + "\"");
 }
 
 }  // namespace
 
-support::Result<ResolvedKeys, std::string> resolve_permissions(const std::vector<std::string>& references) {
+base::Result<ResolvedKeys, std::string> resolve_permissions(const std::vector<std::string>& references) {
     ResolvedKeys keys;
     for (const std::string& reference : references) {
-        if (auto status = resolve(reference, keys); !status) return support::err(std::move(status).error());
+        if (auto status = resolve(reference, keys); !status) return base::err(std::move(status).error());
     }
     return keys;
 }

@@ -1,7 +1,7 @@
 // Resolving a capability's permission references against the module declarations.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <set>
 #include <string>
@@ -16,6 +16,6 @@ struct ResolvedKeys {
 
 // Each reference is a manifest key and, after the last colon, a bundle or permission of
 // that manifest; bundles are followed to their members.
-support::Result<ResolvedKeys, std::string> resolve_permissions(const std::vector<std::string>& references);
+base::Result<ResolvedKeys, std::string> resolve_permissions(const std::vector<std::string>& references);
 
 }  // namespace grant_table_generator

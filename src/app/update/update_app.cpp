@@ -25,31 +25,31 @@ bool ask(const lumen::ApplicationHandle& handle, const UpdateFlowHooks& hooks,
 
 }  // namespace
 
-support::Status<updater::UpdateError> update_app(const lumen::ApplicationHandle& handle,
+base::Status<updater::UpdateError> update_app(const lumen::ApplicationHandle& handle,
                                                  const UpdateFlowHooks& hooks) {
     auto client = update_client_for_app(handle);
-    if (!client) return support::err(std::move(client).error());
+    if (!client) return base::err(std::move(client).error());
     auto checked = updater::check_for_update(*client);
-    if (!checked) return support::err(std::move(checked).error());
-    if (!checked->has_value()) return support::ok();
+    if (!checked) return base::err(std::move(checked).error());
+    if (!checked->has_value()) return base::ok();
     updater::PendingUpdate& pending = **checked;
 
-    if (!ask(handle, hooks, confirm_update_dialog)) return support::ok();
+    if (!ask(handle, hooks, confirm_update_dialog)) return base::ok();
 
     DownloadProgress progress;
     auto installed = updater::download_and_install_update(
         pending, [&progress](std::size_t length, std::optional<std::uint64_t> total) { progress.on_chunk(length, total); },
         [&progress] { progress.on_finished(); }, hooks.install_environment);
-    if (!installed) return support::err(std::move(installed).error());
+    if (!installed) return base::err(std::move(installed).error());
 
     support::print_stdout("update installed\n");
-    if (!ask(handle, hooks, update_installed_notice)) return support::ok();
+    if (!ask(handle, hooks, update_installed_notice)) return base::ok();
     if (hooks.restart) {
         hooks.restart(handle);
     } else {
         restart_application(handle);
     }
-    return support::ok();
+    return base::ok();
 }
 
 }  // namespace mirelune::update

@@ -4,7 +4,7 @@
 
 #include "lumen/application.hpp"
 #include "plugins/dialog/message_dialog.hpp"
-#include "support/result.hpp"
+#include "base/result.hpp"
 #include "updater/install.hpp"
 #include "updater/update_error.hpp"
 
@@ -22,7 +22,7 @@ struct UpdateFlowHooks {
 
 // Success when there is no update, when the user declines it, or when the success
 // notice is dismissed; the Windows hand-over ends the process before returning.
-support::Status<updater::UpdateError> update_app(const lumen::ApplicationHandle& handle,
+base::Status<updater::UpdateError> update_app(const lumen::ApplicationHandle& handle,
                                                  const UpdateFlowHooks& hooks = {});
 
 }  // namespace mirelune::update

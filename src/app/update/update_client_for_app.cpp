@@ -5,7 +5,7 @@
 
 namespace mirelune::update {
 
-support::Result<updater::UpdateClient, updater::UpdateError> update_client_for_app(
+base::Result<updater::UpdateClient, updater::UpdateError> update_client_for_app(
     const lumen::ApplicationHandle& handle) {
     const auto state = handle.state().get<plugins::updater::UpdaterState>();
     updater::UpdateClientBuilder builder;

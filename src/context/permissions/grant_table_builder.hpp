@@ -3,7 +3,7 @@
 
 #include "context/permissions/resolved_capability.hpp"
 #include "lumen/acl/grant_table.hpp"
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <string>
 
@@ -11,9 +11,9 @@ namespace mirelune::permissions {
 
 // Every key gets its own grants, one per origin, each parsing its own patterns; a pattern
 // that does not parse ends the building with the parse error's diagnostic text.
-support::Result<lumen::acl::GrantTable, std::string> build_grant_table(const ResolvedCapability& capability);
+base::Result<lumen::acl::GrantTable, std::string> build_grant_table(const ResolvedCapability& capability);
 
 // The table of the program's capability.
-support::Result<lumen::acl::GrantTable, std::string> build_grant_table();
+base::Result<lumen::acl::GrantTable, std::string> build_grant_table();
 
 }  // namespace mirelune::permissions

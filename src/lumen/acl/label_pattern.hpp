@@ -3,7 +3,7 @@
 #pragma once
 
 #include "support/glob/glob.hpp"
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <string>
 #include <string_view>
@@ -12,7 +12,7 @@ namespace lumen::acl {
 
 class LabelPattern {
 public:
-    static support::Result<LabelPattern, support::glob::GlobError> parse(std::string_view text);
+    static base::Result<LabelPattern, support::glob::GlobError> parse(std::string_view text);
 
     const std::string& text() const { return glob_.text(); }
     bool matches(std::string_view label) const { return plain_ ? label == glob_.text() : glob_.matches(label); }

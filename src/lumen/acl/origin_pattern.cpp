@@ -17,9 +17,9 @@ struct OriginPattern::Compiled {
 
 OriginPattern::OriginPattern(std::shared_ptr<const Compiled> compiled) : compiled_(std::move(compiled)) {}
 
-support::Result<OriginPattern, urlpattern::UrlPatternError> OriginPattern::parse(std::string_view text) {
+base::Result<OriginPattern, urlpattern::UrlPatternError> OriginPattern::parse(std::string_view text) {
     auto parsed = urlpattern::parse_url_pattern(text);
-    if (!parsed) return support::err(std::move(parsed).error());
+    if (!parsed) return base::err(std::move(parsed).error());
     auto literal = LiteralUrlMatcher::from(*parsed);
     return OriginPattern(std::make_shared<const Compiled>(
         Compiled{std::string(text), std::move(parsed).value(), std::move(literal)}));

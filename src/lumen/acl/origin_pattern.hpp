@@ -2,7 +2,7 @@
 // pattern, both immutable and shared by the copies of one grant.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 #include "support/url/url.hpp"
 #include "support/urlpattern/url_pattern.hpp"
 
@@ -14,7 +14,7 @@ namespace lumen::acl {
 
 class OriginPattern {
 public:
-    static support::Result<OriginPattern, support::urlpattern::UrlPatternError> parse(std::string_view text);
+    static base::Result<OriginPattern, support::urlpattern::UrlPatternError> parse(std::string_view text);
 
     const std::string& text() const;
     bool matches(const support::url::Url& url) const;

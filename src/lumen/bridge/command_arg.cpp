@@ -37,17 +37,17 @@ std::string missing_key_reason(const CommandArgRequest& request) {
 
 }  // namespace
 
-support::Result<std::string, CommandError> read_command_arg(const CommandArgRequest& request) {
+base::Result<std::string, CommandError> read_command_arg(const CommandArgRequest& request) {
     const auto* json = std::get_if<nlohmann::json>(&request.message.payload);
-    if (json == nullptr) return support::err(invalid_args(request, bytes_payload_reason(request)));
+    if (json == nullptr) return base::err(invalid_args(request, bytes_payload_reason(request)));
     if (json->is_object()) {
         const auto member = json->find(request.key);
         if (member != json->end()) {
             if (member->is_string()) return member->get<std::string>();
-            return support::err(invalid_args(request, invalid_type_reason(*member, "a borrowed string")));
+            return base::err(invalid_args(request, invalid_type_reason(*member, "a borrowed string")));
         }
     }
-    return support::err(invalid_args(request, missing_key_reason(request)));
+    return base::err(invalid_args(request, missing_key_reason(request)));
 }
 
 }  // namespace lumen

@@ -4,7 +4,7 @@
 #include "lumen/acl/command_grant.hpp"
 #include "lumen/bridge/command_invocation.hpp"
 #include "lumen/bridge/command_reply.hpp"
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <optional>
 #include <string>
@@ -24,6 +24,6 @@ struct CommandArgRequest {
 // command `<command>`: <reason>", when the payload is bytes, when the member is not a JSON
 // string (the JSON reader's invalid-type reason), or when it is missing or the payload is
 // not an object.
-support::Result<std::string, CommandError> read_command_arg(const CommandArgRequest& request);
+base::Result<std::string, CommandError> read_command_arg(const CommandArgRequest& request);
 
 }  // namespace lumen

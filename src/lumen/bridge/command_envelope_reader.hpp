@@ -3,7 +3,7 @@
 #pragma once
 
 #include "lumen/bridge/command_request.hpp"
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <string_view>
 
@@ -12,6 +12,6 @@ namespace lumen {
 // An object with "cmd" (text), "callback" and "error" (unsigned 32-bit numbers),
 // "payload" (any JSON value), optional "options", and the key member (text; a request
 // without it presents an empty key). The request has no headers.
-support::Result<CommandRequest, RequestFault> read_command_envelope(std::string_view text);
+base::Result<CommandRequest, RequestFault> read_command_envelope(std::string_view text);
 
 }  // namespace lumen

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "lumen/bridge/command_invocation.hpp"
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <source_location>
 #include <string>
@@ -20,7 +20,7 @@ struct CommandError {
 };
 
 // A success value, or the error.
-using CommandOutcome = support::Result<nlohmann::json, CommandError>;
+using CommandOutcome = base::Result<nlohmann::json, CommandError>;
 
 // Delivers the one answer: a success value under the callback id, an error under the error id.
 void send_command_reply(const CommandReplier& replier, CommandOutcome outcome,
@@ -36,7 +36,7 @@ void resolve_command(const CommandReplier& replier, T&& value,
 // Answers the error.
 inline void reject_command(const CommandReplier& replier, CommandError error,
                            std::source_location where = std::source_location::current()) {
-    send_command_reply(replier, support::err(std::move(error)), where);
+    send_command_reply(replier, base::err(std::move(error)), where);
 }
 
 }  // namespace lumen

@@ -31,31 +31,31 @@ std::string media_type(std::string_view content_type) {
     return lowered;
 }
 
-support::Result<std::uint32_t, RequestFault> required_id(const CommandHeaders& headers, std::string_view name) {
+base::Result<std::uint32_t, RequestFault> required_id(const CommandHeaders& headers, std::string_view name) {
     const std::string* text = find_header(headers, name);
-    if (text == nullptr) return support::err(fault("missing " + std::string(name) + " header"));
+    if (text == nullptr) return base::err(fault("missing " + std::string(name) + " header"));
     auto id = read_callback_id(*text);
-    if (!id) return support::err(fault("invalid " + std::string(name) + " header"));
+    if (!id) return base::err(fault("invalid " + std::string(name) + " header"));
     return *id;
 }
 
 }  // namespace
 
-support::Result<std::string, RequestFault> read_command_name(std::string_view uri) {
-    if (!uri.starts_with(kCommandAddressBase)) return support::err(fault("not a command address"));
+base::Result<std::string, RequestFault> read_command_name(std::string_view uri) {
+    if (!uri.starts_with(kCommandAddressBase)) return base::err(fault("not a command address"));
     const std::string_view encoded = uri.substr(kCommandAddressBase.size());
     std::string name;
     name.reserve(encoded.size());
     for (std::size_t i = 0; i < encoded.size(); ++i) {
         const char c = encoded[i];
-        if (c == '?' || c == '#' || c == '/') return support::err(fault("the command address holds more than a name"));
+        if (c == '?' || c == '#' || c == '/') return base::err(fault("the command address holds more than a name"));
         if (c != '%') {
             name += c;
             continue;
         }
         const int high = i + 2 < encoded.size() ? hex_value(encoded[i + 1]) : -1;
         const int low = i + 2 < encoded.size() ? hex_value(encoded[i + 2]) : -1;
-        if (high < 0 || low < 0) return support::err(fault("invalid percent-encoding in the command name"));
+        if (high < 0 || low < 0) return base::err(fault("invalid percent-encoding in the command name"));
         name += static_cast<char>(high * 16 + low);
         i += 2;
     }
@@ -70,27 +70,27 @@ std::optional<std::uint32_t> read_callback_id(std::string_view text) {
     return id;
 }
 
-support::Result<CommandPayload, RequestFault> read_command_payload(std::string_view content_type, CommandBytes body) {
+base::Result<CommandPayload, RequestFault> read_command_payload(std::string_view content_type, CommandBytes body) {
     const std::string type = media_type(content_type);
     if (type == kBytesContentType) return CommandPayload(std::move(body));
-    if (type != kJsonContentType) return support::err(fault("unsupported content type"));
+    if (type != kJsonContentType) return base::err(fault("unsupported content type"));
     nlohmann::json value = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
-    if (value.is_discarded()) return support::err(fault("the body is not JSON"));
+    if (value.is_discarded()) return base::err(fault("the body is not JSON"));
     return CommandPayload(std::move(value));
 }
 
-support::Result<CommandRequest, RequestFault> read_scheme_request(SchemeRequestParts parts) {
-    if (parts.method != "POST") return support::err(fault("not a POST request"));
+base::Result<CommandRequest, RequestFault> read_scheme_request(SchemeRequestParts parts) {
+    if (parts.method != "POST") return base::err(fault("not a POST request"));
     auto name = read_command_name(parts.uri);
-    if (!name) return support::err(std::move(name).error());
+    if (!name) return base::err(std::move(name).error());
     auto callback = required_id(parts.headers, kCallbackHeader);
-    if (!callback) return support::err(std::move(callback).error());
+    if (!callback) return base::err(std::move(callback).error());
     auto error = required_id(parts.headers, kErrorHeader);
-    if (!error) return support::err(std::move(error).error());
+    if (!error) return base::err(std::move(error).error());
     const std::string* content_type = find_header(parts.headers, "Content-Type");
     auto payload = read_command_payload(content_type == nullptr ? std::string_view() : *content_type,
                                         std::move(parts.body));
-    if (!payload) return support::err(std::move(payload).error());
+    if (!payload) return base::err(std::move(payload).error());
 
     CommandRequest request;
     request.name = std::move(name).value();

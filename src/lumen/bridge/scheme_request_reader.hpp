@@ -2,7 +2,7 @@
 #pragma once
 
 #include "lumen/bridge/command_request.hpp"
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -20,15 +20,15 @@ struct SchemeRequestParts {
 
 // A POST to the command address whose headers carry the two callback ids and a content
 // type the transport sends; the key header is moved out of the headers into `key`.
-support::Result<CommandRequest, RequestFault> read_scheme_request(SchemeRequestParts parts);
+base::Result<CommandRequest, RequestFault> read_scheme_request(SchemeRequestParts parts);
 
 // The command name of a command address: the percent-decoded rest after its base.
-support::Result<std::string, RequestFault> read_command_name(std::string_view uri);
+base::Result<std::string, RequestFault> read_command_name(std::string_view uri);
 
 // A callback id written as a decimal unsigned 32-bit number without sign or padding.
 std::optional<std::uint32_t> read_callback_id(std::string_view text);
 
 // A JSON body, or the bytes themselves for a byte payload.
-support::Result<CommandPayload, RequestFault> read_command_payload(std::string_view content_type, CommandBytes body);
+base::Result<CommandPayload, RequestFault> read_command_payload(std::string_view content_type, CommandBytes body);
 
 }  // namespace lumen

@@ -62,13 +62,13 @@ void apply_window_settings(GtkWindow* window, const WindowSettings& settings) {
 
 }  // namespace
 
-support::Result<std::shared_ptr<MainWindow>, std::string> GtkMainWindow::create(GtkRuntime& runtime,
+base::Result<std::shared_ptr<MainWindow>, std::string> GtkMainWindow::create(GtkRuntime& runtime,
                                                                                 const WindowSettings& settings,
                                                                                 PageViewOptions options) {
     std::shared_ptr<GtkMainWindow> self(new GtkMainWindow(runtime, settings.label));
     auto commands = std::make_shared<PageCommandPort>(std::move(options.on_page_command));
     auto view = create_web_view(settings, options, commands);
-    if (!view) return support::err(std::move(view).error());
+    if (!view) return base::err(std::move(view).error());
 
     self->window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     apply_window_settings(GTK_WINDOW(self->window_), settings);

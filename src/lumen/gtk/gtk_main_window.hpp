@@ -34,7 +34,7 @@ private:
 
 class GtkMainWindow final : public MainWindow {
 public:
-    static support::Result<std::shared_ptr<MainWindow>, std::string> create(GtkRuntime& runtime,
+    static base::Result<std::shared_ptr<MainWindow>, std::string> create(GtkRuntime& runtime,
                                                                             const WindowSettings& settings,
                                                                             PageViewOptions options);
     ~GtkMainWindow() override;

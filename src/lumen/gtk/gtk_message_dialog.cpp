@@ -75,14 +75,14 @@ void set_icon(GtkMessageDialog* dialog, MessageIcon icon) {
 
 }  // namespace
 
-support::Status<std::string> show_message_dialog(const MessageDialogSpec& spec, MessageAnswer on_answer) {
-    if (gdk_display_get_default() == nullptr) return support::err(std::string("no display to show a dialog on"));
+base::Status<std::string> show_message_dialog(const MessageDialogSpec& spec, MessageAnswer on_answer) {
+    if (gdk_display_get_default() == nullptr) return base::err(std::string("no display to show a dialog on"));
 
     const auto* stock = std::get_if<StockButtons>(&spec.buttons);
     GtkWidget* widget = gtk_message_dialog_new(nullptr, static_cast<GtkDialogFlags>(0), message_type(spec.icon),
                                                stock != nullptr ? stock_buttons_type(*stock) : GTK_BUTTONS_NONE,
                                                "%s", spec.message.c_str());
-    if (widget == nullptr) return support::err(std::string("the dialog could not be created"));
+    if (widget == nullptr) return base::err(std::string("the dialog could not be created"));
     GtkDialog* dialog = GTK_DIALOG(widget);
 
     int default_response = GTK_RESPONSE_OK;
@@ -103,7 +103,7 @@ support::Status<std::string> show_message_dialog(const MessageDialogSpec& spec, 
     g_signal_connect(widget, "response", G_CALLBACK(on_response), pending);
     g_signal_connect(widget, "destroy", G_CALLBACK(on_destroy), pending);
     gtk_window_present(GTK_WINDOW(widget));
-    return support::ok();
+    return base::ok();
 }
 
 bool runs_main_loop() { return g_main_context_is_owner(g_main_context_default()) != FALSE; }

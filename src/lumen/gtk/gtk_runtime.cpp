@@ -16,9 +16,9 @@ gboolean run_posted_task(gpointer data) {
 
 }  // namespace
 
-support::Result<std::unique_ptr<GtkRuntime>, std::string> GtkRuntime::create() {
+base::Result<std::unique_ptr<GtkRuntime>, std::string> GtkRuntime::create() {
     // The program takes no options: GTK is given no command-line arguments.
-    if (!gtk_init_check(nullptr, nullptr)) return support::err(std::string("cannot open a display"));
+    if (!gtk_init_check(nullptr, nullptr)) return base::err(std::string("cannot open a display"));
     return std::unique_ptr<GtkRuntime>(new GtkRuntime());
 }
 
@@ -42,7 +42,7 @@ void GtkRuntime::run(std::function<void(const LoopEvent&)> on_event) {
     on_event_ = nullptr;
 }
 
-support::Result<std::shared_ptr<MainWindow>, std::string> GtkRuntime::create_window(const WindowSettings& settings,
+base::Result<std::shared_ptr<MainWindow>, std::string> GtkRuntime::create_window(const WindowSettings& settings,
                                                                                     PageViewOptions options) {
     return GtkMainWindow::create(*this, settings, std::move(options));
 }

@@ -12,12 +12,12 @@ namespace lumen::gtk {
 class GtkRuntime final : public Runtime {
 public:
     // Initialises GTK; fails when no display can be opened.
-    static support::Result<std::unique_ptr<GtkRuntime>, std::string> create();
+    static base::Result<std::unique_ptr<GtkRuntime>, std::string> create();
 
     void post(std::function<void()> task) override;
     void request_exit(int code) override;
     void run(std::function<void(const LoopEvent&)> on_event) override;
-    support::Result<std::shared_ptr<MainWindow>, std::string> create_window(const WindowSettings& settings,
+    base::Result<std::shared_ptr<MainWindow>, std::string> create_window(const WindowSettings& settings,
                                                                             PageViewOptions options) override;
 
     // Hands a loop event to the shell; main thread only.

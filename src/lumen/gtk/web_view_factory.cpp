@@ -88,7 +88,7 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return
 
 }  // namespace
 
-support::Result<WebKitWebView*, std::string> create_web_view(const WindowSettings& settings,
+base::Result<WebKitWebView*, std::string> create_web_view(const WindowSettings& settings,
                                                              const PageViewOptions& options,
                                                              std::shared_ptr<PageCommandPort> commands) {
     WebKitWebContext* context = make_web_context(options);
@@ -102,7 +102,7 @@ support::Result<WebKitWebView*, std::string> create_web_view(const WindowSetting
     g_object_unref(web_settings);
     g_object_unref(content);
     g_object_unref(context);
-    if (view == nullptr) return support::err(std::string("the web view could not be created"));
+    if (view == nullptr) return base::err(std::string("the web view could not be created"));
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
     return view;

@@ -25,13 +25,13 @@ OwnedText as_uri(const std::string& target) {
 
 }  // namespace
 
-support::Status<std::string> open_with_default_handler(std::string_view target) {
+base::Status<std::string> open_with_default_handler(std::string_view target) {
     const OwnedText uri = as_uri(std::string(target));
     GError* error = nullptr;
-    if (g_app_info_launch_default_for_uri(uri.get(), nullptr, &error)) return support::ok();
+    if (g_app_info_launch_default_for_uri(uri.get(), nullptr, &error)) return base::ok();
     std::string message = error != nullptr ? error->message : "the default handler could not be started";
     g_clear_error(&error);
-    return support::err(std::move(message));
+    return base::err(std::move(message));
 }
 
 }  // namespace platform

@@ -4,11 +4,11 @@
 
 namespace platform {
 
-support::Result<std::filesystem::path, std::string> local_app_data_dir() {
+base::Result<std::filesystem::path, std::string> local_app_data_dir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg != nullptr && xdg[0] == '/') return std::filesystem::path(xdg);
     const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/') return support::err(std::string("no home folder is known"));
+    if (home == nullptr || home[0] != '/') return base::err(std::string("no home folder is known"));
     return std::filesystem::path(home) / ".local" / "share";
 }
 

@@ -22,10 +22,10 @@ void exit_process_now(int code) {
 
 void fail_fast() { std::abort(); }
 
-support::Result<std::filesystem::path, std::string> executable_path() {
+base::Result<std::filesystem::path, std::string> executable_path() {
     std::error_code ec;
     auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return support::err(ec.message());
+    if (ec) return base::err(ec.message());
     return path;
 }
 
@@ -46,7 +46,7 @@ std::vector<std::string> process_arguments() {
     return args;
 }
 
-support::Status<std::string> spawn_detached(const std::filesystem::path& program,
+base::Status<std::string> spawn_detached(const std::filesystem::path& program,
                                             const std::vector<std::string>& arguments) {
     // Double fork so the child is re-parented and never left as a zombie of ours.
     std::vector<std::string> owned;
@@ -58,13 +58,13 @@ support::Status<std::string> spawn_detached(const std::filesystem::path& program
     argv.push_back(nullptr);
 
     int status_pipe[2];
-    if (::pipe2(status_pipe, O_CLOEXEC) != 0) return support::err(std::string(std::strerror(errno)));
+    if (::pipe2(status_pipe, O_CLOEXEC) != 0) return base::err(std::string(std::strerror(errno)));
     const pid_t middle = ::fork();
     if (middle < 0) {
         const int e = errno;
         ::close(status_pipe[0]);
         ::close(status_pipe[1]);
-        return support::err(std::string(std::strerror(e)));
+        return base::err(std::string(std::strerror(e)));
     }
     if (middle == 0) {
         ::setsid();
@@ -79,9 +79,9 @@ support::Status<std::string> spawn_detached(const std::filesystem::path& program
     ::close(status_pipe[0]);
     int wstatus = 0;
     ::waitpid(middle, &wstatus, 0);
-    if (got != sizeof rc) return support::err(std::string("the launcher process ended early"));
-    if (rc != 0) return support::err(std::string(std::strerror(rc)));
-    return support::ok();
+    if (got != sizeof rc) return base::err(std::string("the launcher process ended early"));
+    if (rc != 0) return base::err(std::string(std::strerror(rc)));
+    return base::ok();
 }
 
 std::optional<std::filesystem::path> find_on_search_path(const std::string& name) {

@@ -33,7 +33,7 @@ void Thread::join() {
     }
 }
 
-support::Result<Thread, std::string> spawn_thread(std::size_t stack_size, std::function<void()> body) {
+base::Result<Thread, std::string> spawn_thread(std::size_t stack_size, std::function<void()> body) {
     auto state = std::make_unique<Thread::State>();
     state->body = std::move(body);
     pthread_attr_t attributes;
@@ -41,7 +41,7 @@ support::Result<Thread, std::string> spawn_thread(std::size_t stack_size, std::f
     int rc = pthread_attr_setstacksize(&attributes, stack_size);
     if (rc == 0) rc = pthread_create(&state->handle, &attributes, thread_main, state.get());
     pthread_attr_destroy(&attributes);
-    if (rc != 0) return support::err(std::string(std::strerror(rc)) + " (os error " + std::to_string(rc) + ")");
+    if (rc != 0) return base::err(std::string(std::strerror(rc)) + " (os error " + std::to_string(rc) + ")");
     state->joinable = true;
     return Thread(std::move(state));
 }

@@ -10,7 +10,7 @@ namespace plugins::dialog {
 
 using lumen::CommandError;
 template <class T>
-using Read = support::Result<T, CommandError>;
+using Read = base::Result<T, CommandError>;
 
 namespace {
 
@@ -32,23 +32,23 @@ Read<MessageKind> read_kind(const CommandArgs& args, std::string_view command) {
     static constexpr std::array<std::pair<std::string_view, MessageKind>, 3> kKinds{
         {{"info", MessageKind::Info}, {"warning", MessageKind::Warning}, {"error", MessageKind::Error}}};
     auto kind = args.optional_text("kind");
-    if (!kind) return support::err(std::move(kind).error());
+    if (!kind) return base::err(std::move(kind).error());
     if (!*kind) return MessageKind::Info;
     for (const auto& [name, value] : kKinds) {
         if (**kind == name) return value;
     }
-    return support::err(CommandError::text("invalid args `kind` for command `" + std::string(command) +
+    return base::err(CommandError::text("invalid args `kind` for command `" + std::string(command) +
                                            "`: unknown variant `" + **kind +
                                            "`, expected one of `info`, `warning`, `error`"));
 }
 
 Read<MessageButtons> read_buttons(const CommandArgs& args, const ButtonChoice& choice) {
     auto confirm = args.optional_text(choice.confirm_key);
-    if (!confirm) return support::err(std::move(confirm).error());
+    if (!confirm) return base::err(std::move(confirm).error());
     std::optional<std::string> cancel;
     if (choice.cancel_key != nullptr) {
         auto read = args.optional_text(choice.cancel_key);
-        if (!read) return support::err(std::move(read).error());
+        if (!read) return base::err(std::move(read).error());
         cancel = std::move(read).value();
     }
     if (!*confirm && !cancel) return MessageButtons{choice.plain, {}, {}};
@@ -81,16 +81,16 @@ void show_and_answer(const DialogComponent& component, const lumen::CommandInvoc
 Read<MessageDialog> read_message_dialog(const DialogComponent& component, const lumen::CommandInvocation& invocation) {
     const CommandArgs args("dialog", invocation);
     auto message = args.text("message");
-    if (!message) return support::err(std::move(message).error());
+    if (!message) return base::err(std::move(message).error());
     MessageDialog dialog = component.new_message_dialog(std::move(message).value());
     auto title = args.optional_text("title");
-    if (!title) return support::err(std::move(title).error());
+    if (!title) return base::err(std::move(title).error());
     if (*title) dialog.title = std::move(**title);
     auto kind = read_kind(args, invocation.message.name);
-    if (!kind) return support::err(std::move(kind).error());
+    if (!kind) return base::err(std::move(kind).error());
     dialog.kind = *kind;
     auto buttons = read_buttons(args, buttons_for(invocation.message.name));
-    if (!buttons) return support::err(std::move(buttons).error());
+    if (!buttons) return base::err(std::move(buttons).error());
     dialog.buttons = std::move(buttons).value();
     return dialog;
 }

@@ -16,7 +16,7 @@ bool handle_dialog_command(const DialogComponent& component, lumen::CommandInvoc
 
 // The dialog that ask, confirm or message shows for the invocation's arguments. Custom
 // labels replace the plain button set; a missing one of a pair takes its plain label.
-support::Result<MessageDialog, lumen::CommandError> read_message_dialog(const DialogComponent& component,
+base::Result<MessageDialog, lumen::CommandError> read_message_dialog(const DialogComponent& component,
                                                                        const lumen::CommandInvocation& invocation);
 
 }  // namespace plugins::dialog

@@ -24,10 +24,10 @@ lumen::Plugin init_dialog_plugin() {
             return handle_dialog_command(*component, invocation);
         })
         .set_setup_hook([link](lumen::ApplicationHandle& app,
-                               const nlohmann::json&) -> support::Status<lumen::PluginSetupError> {
+                               const nlohmann::json&) -> base::Status<lumen::PluginSetupError> {
             app.state().manage(std::make_shared<DialogComponent>(app));
             link->set(app.state().get<DialogComponent>());
-            return support::ok();
+            return base::ok();
         });
     auto plugin = std::move(builder).try_build();
     if (!plugin) support::fatal("valid plugin: " + plugin.error().message());

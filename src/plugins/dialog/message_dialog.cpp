@@ -9,25 +9,25 @@ namespace plugins::dialog {
 
 namespace {
 
-lumen::gtk::MessageIcon icon_of(MessageKind kind) {
+lumen::MessageIcon icon_of(MessageKind kind) {
     switch (kind) {
-        case MessageKind::Warning: return lumen::gtk::MessageIcon::Warning;
-        case MessageKind::Error: return lumen::gtk::MessageIcon::Error;
+        case MessageKind::Warning: return lumen::MessageIcon::Warning;
+        case MessageKind::Error: return lumen::MessageIcon::Error;
         case MessageKind::Info: break;
     }
-    return lumen::gtk::MessageIcon::Information;
+    return lumen::MessageIcon::Information;
 }
 
-std::variant<lumen::gtk::StockButtons, lumen::gtk::CustomButtons> buttons_of(const MessageButtons& buttons) {
+std::variant<lumen::StockButtons, lumen::CustomButtons> buttons_of(const MessageButtons& buttons) {
     using Kind = MessageButtons::Kind;
     switch (buttons.kind) {
-        case Kind::OkCancel: return lumen::gtk::StockButtons::OkCancel;
-        case Kind::YesNo: return lumen::gtk::StockButtons::YesNo;
-        case Kind::OkCustom: return lumen::gtk::CustomButtons{buttons.ok_label, std::nullopt};
-        case Kind::OkCancelCustom: return lumen::gtk::CustomButtons{buttons.ok_label, buttons.cancel_label};
+        case Kind::OkCancel: return lumen::StockButtons::OkCancel;
+        case Kind::YesNo: return lumen::StockButtons::YesNo;
+        case Kind::OkCustom: return lumen::CustomButtons{buttons.ok_label, std::nullopt};
+        case Kind::OkCancelCustom: return lumen::CustomButtons{buttons.ok_label, buttons.cancel_label};
         case Kind::Ok: break;
     }
-    return lumen::gtk::StockButtons::Ok;
+    return lumen::StockButtons::Ok;
 }
 
 // The waiting thread's end of one dialog: set once, by the answer or, when the request is
@@ -55,7 +55,7 @@ MessageDialog DialogComponent::new_message_dialog(std::string message) const {
 }
 
 void DialogComponent::show_dialog(const MessageDialog& dialog, std::function<void(bool)> on_answer) const {
-    lumen::gtk::MessageDialogSpec spec{dialog.title, dialog.message, icon_of(dialog.kind), buttons_of(dialog.buttons)};
+    lumen::MessageDialogSpec spec{dialog.title, dialog.message, icon_of(dialog.kind), buttons_of(dialog.buttons)};
     auto shown = lumen::gtk::show_message_dialog(spec, on_answer);
     if (!shown) on_answer(false);
 }

@@ -16,22 +16,22 @@ std::optional<std::filesystem::path> locate_program(const std::string& name) {
 
 }  // namespace
 
-support::Status<std::string> open_path(const ShellState& state, const std::string& path,
+base::Status<std::string> open_path(const ShellState& state, const std::string& path,
                                        const std::optional<std::string>& with) {
     if (state.open_scope && !state.open_scope->matches(path)) {
-        return support::err("the path `" + path + "` is not allowed by the open scope `" +
+        return base::err("the path `" + path + "` is not allowed by the open scope `" +
                             state.open_scope->source() + "`");
     }
     if (!with) {
         auto opened = platform::open_with_default_handler(path);
-        if (!opened) return support::err("failed to open `" + path + "`: " + opened.error());
-        return support::ok();
+        if (!opened) return base::err("failed to open `" + path + "`: " + opened.error());
+        return base::ok();
     }
     const auto program = locate_program(*with);
-    if (!program) return support::err("failed to open `" + path + "` with `" + *with + "`: program not found");
+    if (!program) return base::err("failed to open `" + path + "` with `" + *with + "`: program not found");
     auto started = platform::spawn_detached(*program, {path});
-    if (!started) return support::err("failed to open `" + path + "` with `" + *with + "`: " + started.error());
-    return support::ok();
+    if (!started) return base::err("failed to open `" + path + "` with `" + *with + "`: " + started.error());
+    return base::ok();
 }
 
 }  // namespace plugins::shell

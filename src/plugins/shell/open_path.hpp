@@ -3,7 +3,7 @@
 #pragma once
 
 #include "plugins/shell/shell_state.hpp"
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <optional>
 #include <string>
@@ -13,7 +13,7 @@ namespace plugins::shell {
 // Refused when the open scope has a pattern that `path` does not match. A program named
 // without a folder is looked up on the search path; it is started directly, never through
 // a shell.
-support::Status<std::string> open_path(const ShellState& state, const std::string& path,
+base::Status<std::string> open_path(const ShellState& state, const std::string& path,
                                        const std::optional<std::string>& with);
 
 }  // namespace plugins::shell

@@ -16,7 +16,7 @@ struct OpenPattern::Code {
 OpenPattern::OpenPattern(std::string source, std::shared_ptr<const Code> code)
     : source_(std::move(source)), code_(std::move(code)) {}
 
-support::Result<OpenPattern, std::string> OpenPattern::compile(std::string_view pattern) {
+base::Result<OpenPattern, std::string> OpenPattern::compile(std::string_view pattern) {
     int error_code = 0;
     PCRE2_SIZE error_offset = 0;
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), PCRE2_UTF,
@@ -24,7 +24,7 @@ support::Result<OpenPattern, std::string> OpenPattern::compile(std::string_view 
     if (code == nullptr) {
         PCRE2_UCHAR message[256];
         pcre2_get_error_message(error_code, message, sizeof message);
-        return support::err(std::string(reinterpret_cast<const char*>(message)) + " at offset " +
+        return base::err(std::string(reinterpret_cast<const char*>(message)) + " at offset " +
                             std::to_string(error_offset));
     }
     return OpenPattern(std::string(pattern), std::shared_ptr<const Code>(new Code(code)));

@@ -2,7 +2,7 @@
 // mode) that an address must match from its start.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <memory>
 #include <string>
@@ -16,7 +16,7 @@ inline constexpr std::string_view kDefaultOpenPattern = R"(^((mailto:\w+)|(tel:\
 class OpenPattern {
 public:
     // Fails with the compiler's message and the offset of the fault.
-    static support::Result<OpenPattern, std::string> compile(std::string_view pattern);
+    static base::Result<OpenPattern, std::string> compile(std::string_view pattern);
 
     bool matches(std::string_view address) const;
     const std::string& source() const { return source_; }

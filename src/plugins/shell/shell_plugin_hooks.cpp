@@ -12,11 +12,11 @@ ShellPluginHooks make_shell_plugin_hooks() {
     auto link = std::make_shared<StateLink<ShellState>>();
     ShellPluginHooks hooks;
     hooks.set_up = [link](lumen::ApplicationHandle& app,
-                          const nlohmann::json& slice) -> support::Status<lumen::PluginSetupError> {
+                          const nlohmann::json& slice) -> base::Status<lumen::PluginSetupError> {
         auto state = set_up_shell(app, slice);
-        if (!state) return support::err(std::move(state).error());
+        if (!state) return base::err(std::move(state).error());
         link->set(*state);
-        return support::ok();
+        return base::ok();
     };
     hooks.command_handler = [link](lumen::CommandInvocation& invocation) {
         const auto state = link->get();

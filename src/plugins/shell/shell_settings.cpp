@@ -5,10 +5,10 @@
 
 namespace plugins::shell {
 
-support::Result<ShellSettings, std::string> read_shell_settings(const nlohmann::json& slice) {
+base::Result<ShellSettings, std::string> read_shell_settings(const nlohmann::json& slice) {
     ShellSettings settings;
     if (slice.is_null()) return settings;
-    if (!slice.is_object()) return support::err(lumen::invalid_type_reason(slice, "the shell settings map"));
+    if (!slice.is_object()) return base::err(lumen::invalid_type_reason(slice, "the shell settings map"));
     const auto open = slice.find("open");
     if (open == slice.end() || open->is_null()) return settings;
     if (open->is_boolean()) {
@@ -19,7 +19,7 @@ support::Result<ShellSettings, std::string> read_shell_settings(const nlohmann::
         settings.open_pattern = "^" + open->get<std::string>() + "$";
         return settings;
     }
-    return support::err("invalid type for `open`: " + lumen::describe_json_value(*open) +
+    return base::err("invalid type for `open`: " + lumen::describe_json_value(*open) +
                         ", expected a boolean or a pattern text");
 }
 

@@ -1,7 +1,7 @@
 // The shell plug-in's settings, read from its slice of the plug-in settings.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <optional>
 #include <string>
@@ -17,6 +17,6 @@ struct ShellSettings {
 };
 
 // JSON null gives the defaults; anything else must be an object.
-support::Result<ShellSettings, std::string> read_shell_settings(const nlohmann::json& slice);
+base::Result<ShellSettings, std::string> read_shell_settings(const nlohmann::json& slice);
 
 }  // namespace plugins::shell

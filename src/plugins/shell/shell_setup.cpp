@@ -5,10 +5,10 @@
 
 namespace plugins::shell {
 
-support::Result<std::shared_ptr<ShellState>, lumen::PluginSetupError> set_up_shell(lumen::ApplicationHandle& app,
+base::Result<std::shared_ptr<ShellState>, lumen::PluginSetupError> set_up_shell(lumen::ApplicationHandle& app,
                                                                                     const nlohmann::json& slice) {
     auto settings = read_shell_settings(slice);
-    if (!settings) return support::err(lumen::PluginSetupError{true, std::move(settings).error()});
+    if (!settings) return base::err(lumen::PluginSetupError{true, std::move(settings).error()});
     std::optional<OpenPattern> scope;
     if (settings->open_pattern) {
         auto compiled = OpenPattern::compile(*settings->open_pattern);

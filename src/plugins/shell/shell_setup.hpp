@@ -15,7 +15,7 @@ namespace plugins::shell {
 // Reads the settings, makes the open scope (a pattern that does not compile is fatal:
 // "invalid regex " and the reason) and stores the shell state unless one is stored.
 // Gives the stored state.
-support::Result<std::shared_ptr<ShellState>, lumen::PluginSetupError> set_up_shell(lumen::ApplicationHandle& app,
+base::Result<std::shared_ptr<ShellState>, lumen::PluginSetupError> set_up_shell(lumen::ApplicationHandle& app,
                                                                                     const nlohmann::json& slice);
 
 // At the exit event: takes every child out of the table and asks each to end, ignoring

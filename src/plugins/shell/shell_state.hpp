@@ -4,7 +4,7 @@
 
 #include "lumen/application.hpp"
 #include "plugins/shell/open_pattern.hpp"
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <cstdint>
 #include <map>
@@ -20,7 +20,7 @@ class ShellChild {
 public:
     virtual ~ShellChild() = default;
     // Asks the process to end.
-    virtual support::Status<std::string> kill() = 0;
+    virtual base::Status<std::string> kill() = 0;
 };
 
 using ChildMap = std::map<std::uint32_t, std::unique_ptr<ShellChild>>;

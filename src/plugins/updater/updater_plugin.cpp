@@ -6,10 +6,10 @@
 
 namespace plugins::updater {
 
-support::Result<UpdaterState, std::string> make_updater_state(const nlohmann::json& slice,
+base::Result<UpdaterState, std::string> make_updater_state(const nlohmann::json& slice,
                                                               const UpdaterPluginOptions& options) {
     auto settings = ::updater::read_updater_settings(slice);
-    if (!settings) return support::err(std::move(settings).error());
+    if (!settings) return base::err(std::move(settings).error());
     UpdaterState state{std::move(settings).value(), options.target};
     if (options.pubkey) state.settings.pubkey = *options.pubkey;
     const auto windows = slice.find("windows");
@@ -23,11 +23,11 @@ support::Result<UpdaterState, std::string> make_updater_state(const nlohmann::js
 lumen::Plugin build_updater_plugin(UpdaterPluginOptions options) {
     lumen::PluginBuilder builder("updater");
     builder.set_setup_hook([options = std::move(options)](lumen::ApplicationHandle& app, const nlohmann::json& slice)
-                               -> support::Status<lumen::PluginSetupError> {
+                               -> base::Status<lumen::PluginSetupError> {
         auto state = make_updater_state(slice, options);
-        if (!state) return support::err(lumen::PluginSetupError{true, std::move(state).error()});
+        if (!state) return base::err(lumen::PluginSetupError{true, std::move(state).error()});
         app.state().manage(std::make_shared<UpdaterState>(std::move(state).value()));
-        return support::ok();
+        return base::ok();
     });
     auto plugin = std::move(builder).try_build();
     if (!plugin) support::fatal("valid plugin: " + plugin.error().message());

@@ -15,7 +15,7 @@ lumen::Plugin build_updater_plugin(UpdaterPluginOptions options);
 // The state made from the settings slice and the options made in code: the public key
 // replaced by the override, the extra installer arguments appended when the slice has a
 // `windows` object, the target override. Fails with the settings reader's text.
-support::Result<UpdaterState, std::string> make_updater_state(const nlohmann::json& slice,
+base::Result<UpdaterState, std::string> make_updater_state(const nlohmann::json& slice,
                                                               const UpdaterPluginOptions& options);
 
 }  // namespace plugins::updater

@@ -49,9 +49,9 @@ std::string z85_encode(std::span<const std::uint8_t> bytes) {
     return text;
 }
 
-Result<std::vector<std::uint8_t>, std::string> z85_decode(std::string_view text) {
+base::Result<std::vector<std::uint8_t>, std::string> z85_decode(std::string_view text) {
     if (text.size() % 5 != 0) {
-        return err("Z85 text of " + std::to_string(text.size()) + " characters is not a multiple of 5");
+        return base::err("Z85 text of " + std::to_string(text.size()) + " characters is not a multiple of 5");
     }
     std::vector<std::uint8_t> bytes(text.size() / 5 * 4);
     std::uint8_t* out = bytes.data();
@@ -60,12 +60,12 @@ Result<std::vector<std::uint8_t>, std::string> z85_decode(std::string_view text)
         for (std::size_t j = i; j < i + 5; ++j) {
             const std::uint8_t digit = kDigitOf[static_cast<unsigned char>(text[j])];
             if (digit == kNotADigit) {
-                return err("invalid Z85 " + describe(text[j]) + " at position " + std::to_string(j));
+                return base::err("invalid Z85 " + describe(text[j]) + " at position " + std::to_string(j));
             }
             value = value * 85 + digit;
         }
         if (value > 0xFFFFFFFFU) {
-            return err("Z85 group at position " + std::to_string(i) + " exceeds 32 bits");
+            return base::err("Z85 group at position " + std::to_string(i) + " exceeds 32 bits");
         }
         out[0] = static_cast<std::uint8_t>(value >> 24);
         out[1] = static_cast<std::uint8_t>(value >> 16);

@@ -2,7 +2,7 @@
 // base-85 digits, most significant first, in the standard 85-character alphabet.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <cstdint>
 #include <span>
@@ -17,6 +17,6 @@ std::string z85_encode(std::span<const std::uint8_t> bytes);
 
 // Fails on a length that is not a multiple of 5, a character outside the alphabet or a
 // group whose value exceeds 32 bits.
-Result<std::vector<std::uint8_t>, std::string> z85_decode(std::string_view text);
+base::Result<std::vector<std::uint8_t>, std::string> z85_decode(std::string_view text);
 
 }  // namespace support::codec

@@ -41,16 +41,16 @@ bool GlobPattern::Token::matches(char32_t c) const {
     return in_set != negated;
 }
 
-Result<GlobPattern, GlobError> parse_glob_pattern(std::string_view text) {
+base::Result<GlobPattern, GlobError> parse_glob_pattern(std::string_view text) {
     if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-        return err(error("too long", text.substr(0, 32)));
+        return base::err(error("too long", text.substr(0, 32)));
     }
     GlobPattern pattern;
     pattern.text_ = text;
     using Token = GlobPattern::Token;
     std::size_t pos = 0;
     for (std::size_t check = 0; check < text.size();) {
-        if (next_code_point(text, check) == kIllFormed) return err(error("ill-formed UTF-8", text));
+        if (next_code_point(text, check) == kIllFormed) return base::err(error("ill-formed UTF-8", text));
     }
     while (pos < text.size()) {
         const char32_t c = next_code_point(text, pos);
@@ -61,7 +61,7 @@ Result<GlobPattern, GlobError> parse_glob_pattern(std::string_view text) {
         } else if (c == '?') {
             token.kind = Token::Kind::AnyCharacter;
         } else if (c == '\\') {
-            if (pos == text.size()) return err(error("trailing backslash", text));
+            if (pos == text.size()) return base::err(error("trailing backslash", text));
             token.code_point = next_code_point(text, pos);
         } else if (c == '[') {
             token.kind = Token::Kind::Set;
@@ -71,12 +71,12 @@ Result<GlobPattern, GlobError> parse_glob_pattern(std::string_view text) {
             }
             bool first = true;
             while (true) {
-                if (pos == text.size()) return err(error("unclosed bracket", text));
+                if (pos == text.size()) return base::err(error("unclosed bracket", text));
                 char32_t low = next_code_point(text, pos);
                 if (low == ']' && !first) break;
                 first = false;
                 if (low == '\\') {
-                    if (pos == text.size()) return err(error("unclosed bracket", text));
+                    if (pos == text.size()) return base::err(error("unclosed bracket", text));
                     low = next_code_point(text, pos);
                 }
                 char32_t high = low;
@@ -85,10 +85,10 @@ Result<GlobPattern, GlobError> parse_glob_pattern(std::string_view text) {
                     ++pos;
                     high = next_code_point(text, pos);
                     if (high == '\\') {
-                        if (pos == text.size()) return err(error("unclosed bracket", text));
+                        if (pos == text.size()) return base::err(error("unclosed bracket", text));
                         high = next_code_point(text, pos);
                     }
-                    if (high < low) return err(error("reversed range", text));
+                    if (high < low) return base::err(error("reversed range", text));
                 }
                 token.ranges.emplace_back(low, high);
             }

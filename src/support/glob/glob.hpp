@@ -3,7 +3,7 @@
 // "\" makes the next character literal. Characters are UTF-8 code points.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <string>
 #include <string_view>
@@ -22,7 +22,7 @@ public:
     bool matches(std::string_view label) const;
 
 private:
-    friend Result<GlobPattern, GlobError> parse_glob_pattern(std::string_view text);
+    friend base::Result<GlobPattern, GlobError> parse_glob_pattern(std::string_view text);
 
     struct Token {
         enum class Kind { Literal, AnyCharacter, AnyRun, Set };
@@ -38,7 +38,7 @@ private:
     std::vector<Token> tokens_;  // runs of "*" collapsed into one AnyRun
 };
 
-Result<GlobPattern, GlobError> parse_glob_pattern(std::string_view text);
+base::Result<GlobPattern, GlobError> parse_glob_pattern(std::string_view text);
 inline bool label_matches(const GlobPattern& pattern, std::string_view label) { return pattern.matches(label); }
 
 }  // namespace support::glob

@@ -37,7 +37,7 @@ class Parser {
 public:
     explicit Parser(std::string_view text) : text_(text) {}
 
-    Result<Version, SemverError> run() {
+    base::Result<Version, SemverError> run() {
         if (text_.empty()) return fail("empty version text");
         Version version;
         if (!number("major", version.major) || !dot_after("major") ||
@@ -133,8 +133,8 @@ private:
         error_ = std::move(message);
         return false;
     }
-    Err<SemverError> fail(std::string message) const { return err(SemverError{std::move(message)}); }
-    Err<SemverError> fail_pending() { return err(SemverError{std::move(error_)}); }
+    base::Err<SemverError> fail(std::string message) const { return base::err(SemverError{std::move(message)}); }
+    base::Err<SemverError> fail_pending() { return base::err(SemverError{std::move(error_)}); }
 
     std::string_view text_;
     std::size_t pos_ = 0;
@@ -143,6 +143,6 @@ private:
 
 }  // namespace
 
-Result<Version, SemverError> parse_version(std::string_view text) { return Parser(text).run(); }
+base::Result<Version, SemverError> parse_version(std::string_view text) { return Parser(text).run(); }
 
 }  // namespace support::semver

@@ -2,7 +2,7 @@
 // program's total order, which adds build metadata as a final key.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <compare>
 #include <cstdint>
@@ -41,7 +41,7 @@ struct Version {
 };
 
 // The whole text must be a version: no prefix ("v", "="), no surrounding spaces.
-Result<Version, SemverError> parse_version(std::string_view text);
+base::Result<Version, SemverError> parse_version(std::string_view text);
 
 // SemVer precedence, build metadata ignored: negative, zero or positive.
 int compare_precedence(const Version& a, const Version& b);

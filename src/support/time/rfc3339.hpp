@@ -1,7 +1,7 @@
 // RFC 3339 date-times and the text form of a release date.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <cstdint>
 #include <string>
@@ -22,7 +22,7 @@ struct Timestamp {
 // any length (digits past the ninth are dropped), then "Z", "z" or ±hh:mm. A leap second
 // (second 60) is accepted only at 23:59:60 UTC on the last day of a month; it is held as
 // 23:59:59 UTC with 1e9 added to the nanoseconds.
-Result<Timestamp, std::string> parse_rfc3339(std::string_view text);
+base::Result<Timestamp, std::string> parse_rfc3339(std::string_view text);
 
 // The local date, a space, the local time, a space and the offset:
 // "YYYY-MM-DD hh:mm:ss[.fraction] ±hh:mm:ss", e.g. "2024-05-01 10:20:30.5 +02:00:00".

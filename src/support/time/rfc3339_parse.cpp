@@ -12,8 +12,8 @@ class Parser {
 public:
     explicit Parser(std::string_view text) : text_(text) {}
 
-    Result<Timestamp, std::string> run() {
-        if (text_.empty()) return err(std::string("empty date-time text"));
+    base::Result<Timestamp, std::string> run() {
+        if (text_.empty()) return base::err(std::string("empty date-time text"));
         int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
         if (!digits(4, "year", year) || !separator('-', "after the year") ||
             !digits(2, "month", month) || !in_range(month, 1, 12, "month") || !separator('-', "after the month") ||
@@ -26,14 +26,14 @@ public:
         std::uint32_t nanoseconds = 0;
         std::int32_t offset_minutes = 0;
         if (!fraction(nanoseconds) || !offset(offset_minutes)) return fail();
-        if (pos_ != text_.size()) return err("unexpected text after the offset at position " + std::to_string(pos_));
+        if (pos_ != text_.size()) return base::err("unexpected text after the offset at position " + std::to_string(pos_));
 
         const std::int64_t local = days_from_civil({year, month, day}) * kSecondsPerDay + hour * 3600 + minute * 60 +
                                    (second == 60 ? 59 : second);
         Timestamp timestamp{local - std::int64_t{offset_minutes} * 60, nanoseconds, offset_minutes};
         if (second == 60) {
             if (!is_month_end_leap_second(timestamp.unix_seconds)) {
-                return err(std::string("second 60 is allowed only at 23:59:60 UTC on the last day of a month"));
+                return base::err(std::string("second 60 is allowed only at 23:59:60 UTC on the last day of a month"));
             }
             timestamp.nanoseconds += kNanosPerSecond;
         }
@@ -132,7 +132,7 @@ private:
         error_ = std::move(message);
         return false;
     }
-    Err<std::string> fail() { return err(std::move(error_)); }
+    base::Err<std::string> fail() { return base::err(std::move(error_)); }
 
     std::string_view text_;
     std::size_t pos_ = 0;
@@ -141,6 +141,6 @@ private:
 
 }  // namespace
 
-Result<Timestamp, std::string> parse_rfc3339(std::string_view text) { return Parser(text).run(); }
+base::Result<Timestamp, std::string> parse_rfc3339(std::string_view text) { return Parser(text).run(); }
 
 }  // namespace support::time

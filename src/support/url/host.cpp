@@ -11,10 +11,10 @@
 namespace support::url {
 namespace {
 
-Result<Host, UrlError> parse_opaque_host(std::string_view input) {
+base::Result<Host, UrlError> parse_opaque_host(std::string_view input) {
     for (const char c : input) {
         if (detail::is_forbidden_host_code_point(static_cast<unsigned char>(c))) {
-            return err(UrlError{"forbidden host code point"});
+            return base::err(UrlError{"forbidden host code point"});
         }
     }
     Host host{EmptyHost{}};
@@ -24,16 +24,16 @@ Result<Host, UrlError> parse_opaque_host(std::string_view input) {
 
 }  // namespace
 
-Result<Host, UrlError> parse_host(std::string_view input, bool is_opaque) {
+base::Result<Host, UrlError> parse_host(std::string_view input, bool is_opaque) {
     if (!input.empty() && input.front() == '[') {
-        if (input.size() < 2 || input.back() != ']') return err(UrlError{"unclosed IPv6 address"});
+        if (input.size() < 2 || input.back() != ']') return base::err(UrlError{"unclosed IPv6 address"});
         auto address = detail::parse_ipv6(input.substr(1, input.size() - 2));
-        if (!address) return err(std::move(address).error());
+        if (!address) return base::err(std::move(address).error());
         Host host{address.value()};
         return host;
     }
     if (is_opaque) return parse_opaque_host(input);
-    if (input.empty()) return err(UrlError{"empty host"});
+    if (input.empty()) return base::err(UrlError{"empty host"});
 
     std::string decoded;
     std::string_view domain = input;
@@ -42,13 +42,13 @@ Result<Host, UrlError> parse_host(std::string_view input, bool is_opaque) {
         domain = decoded;
     }
     // A decoded byte sequence that is not UTF-8 would decode to U+FFFD, which no domain holds.
-    if (!detail::is_valid_utf8(domain)) return err(UrlError{"invalid domain"});
+    if (!detail::is_valid_utf8(domain)) return base::err(UrlError{"invalid domain"});
 
     auto ascii_domain = domain_to_ascii(domain, false);
-    if (!ascii_domain) return err(std::move(ascii_domain).error());
+    if (!ascii_domain) return base::err(std::move(ascii_domain).error());
     if (detail::ends_in_a_number(ascii_domain.value())) {
         auto address = detail::parse_ipv4(ascii_domain.value());
-        if (!address) return err(std::move(address).error());
+        if (!address) return base::err(std::move(address).error());
         Host host{address.value()};
         return host;
     }

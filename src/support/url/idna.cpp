@@ -6,7 +6,7 @@
 
 namespace support::url {
 
-Result<std::string, UrlError> domain_to_ascii(std::string_view domain, bool be_strict) {
+base::Result<std::string, UrlError> domain_to_ascii(std::string_view domain, bool be_strict) {
     if (be_strict) return detail::uts46_to_ascii(domain, true);
 
     std::string result;
@@ -19,10 +19,10 @@ Result<std::string, UrlError> domain_to_ascii(std::string_view domain, bool be_s
         if (!converted) return converted;
         result = std::move(converted).value();
     }
-    if (result.empty()) return err(UrlError{"empty host"});
+    if (result.empty()) return base::err(UrlError{"empty host"});
     bool forbidden = false;
     for (const char c : result) forbidden = forbidden || detail::is_forbidden_domain_code_point(static_cast<unsigned char>(c));
-    if (forbidden) return err(UrlError{"forbidden domain code point"});
+    if (forbidden) return base::err(UrlError{"forbidden domain code point"});
     return result;
 }
 

@@ -53,32 +53,32 @@ bool ends_in_a_number(std::string_view ascii_domain) {
     return all_digits || parse_ipv4_number(last).has_value();
 }
 
-Result<Ipv4, UrlError> parse_ipv4(std::string_view input) {
+base::Result<Ipv4, UrlError> parse_ipv4(std::string_view input) {
     // One part more than an address may have, for a trailing empty part.
     std::array<std::string_view, 5> parts{};
     std::size_t count = 0;
     std::size_t start = 0;
     for (;;) {
         const std::size_t dot = input.find('.', start);
-        if (count == parts.size()) return err(invalid_ipv4());
+        if (count == parts.size()) return base::err(invalid_ipv4());
         parts[count++] = input.substr(start, dot == std::string_view::npos ? dot : dot - start);
         if (dot == std::string_view::npos) break;
         start = dot + 1;
     }
     if (parts[count - 1].empty() && count > 1) --count;
-    if (count > 4) return err(invalid_ipv4());
+    if (count > 4) return base::err(invalid_ipv4());
 
     std::array<std::uint64_t, 4> numbers{};
     for (std::size_t i = 0; i < count; ++i) {
         const auto number = parse_ipv4_number(parts[i]);
-        if (!number) return err(invalid_ipv4());
+        if (!number) return base::err(invalid_ipv4());
         numbers[i] = *number;
     }
     for (std::size_t i = 0; i + 1 < count; ++i) {
-        if (numbers[i] > 255) return err(invalid_ipv4());
+        if (numbers[i] > 255) return base::err(invalid_ipv4());
     }
     const std::uint64_t last = numbers[count - 1];
-    if (last >= (std::uint64_t{1} << (8 * (5 - count)))) return err(invalid_ipv4());
+    if (last >= (std::uint64_t{1} << (8 * (5 - count)))) return base::err(invalid_ipv4());
 
     std::uint64_t address = last;
     for (std::size_t i = 0; i + 1 < count; ++i) address += numbers[i] << (8 * (3 - i));

@@ -36,7 +36,7 @@ int compressed_piece_index(const Ipv6& address) {
 
 }  // namespace
 
-Result<Ipv6, UrlError> parse_ipv6(std::string_view input) {
+base::Result<Ipv6, UrlError> parse_ipv6(std::string_view input) {
     Ipv6 address{};
     auto& pieces = address.pieces;
     int piece_index = 0;
@@ -47,14 +47,14 @@ Result<Ipv6, UrlError> parse_ipv6(std::string_view input) {
     };
 
     if (c() == ':') {
-        if (pointer + 1 >= input.size() || input[pointer + 1] != ':') return err(invalid_ipv6());
+        if (pointer + 1 >= input.size() || input[pointer + 1] != ':') return base::err(invalid_ipv6());
         pointer += 2;
         compress = ++piece_index;
     }
     while (c() != kEof) {
-        if (piece_index == 8) return err(invalid_ipv6());
+        if (piece_index == 8) return base::err(invalid_ipv6());
         if (c() == ':') {
-            if (compress != -1) return err(invalid_ipv6());
+            if (compress != -1) return base::err(invalid_ipv6());
             ++pointer;
             compress = ++piece_index;
             continue;
@@ -67,9 +67,9 @@ Result<Ipv6, UrlError> parse_ipv6(std::string_view input) {
             ++length;
         }
         if (c() == '.') {
-            if (length == 0) return err(invalid_ipv6());
+            if (length == 0) return base::err(invalid_ipv6());
             pointer -= length;
-            if (piece_index > 6) return err(invalid_ipv6());
+            if (piece_index > 6) return base::err(invalid_ipv6());
             int numbers_seen = 0;
             while (c() != kEof) {
                 int ipv4_piece = -1;
@@ -77,34 +77,34 @@ Result<Ipv6, UrlError> parse_ipv6(std::string_view input) {
                     if (c() == '.' && numbers_seen < 4) {
                         ++pointer;
                     } else {
-                        return err(invalid_ipv6());
+                        return base::err(invalid_ipv6());
                     }
                 }
-                if (!is_ascii_digit(c())) return err(invalid_ipv6());
+                if (!is_ascii_digit(c())) return base::err(invalid_ipv6());
                 while (is_ascii_digit(c())) {
                     const int number = c() - '0';
                     if (ipv4_piece == -1) {
                         ipv4_piece = number;
                     } else if (ipv4_piece == 0) {
-                        return err(invalid_ipv6());
+                        return base::err(invalid_ipv6());
                     } else {
                         ipv4_piece = ipv4_piece * 10 + number;
                     }
-                    if (ipv4_piece > 255) return err(invalid_ipv6());
+                    if (ipv4_piece > 255) return base::err(invalid_ipv6());
                     ++pointer;
                 }
                 pieces[piece_index] = static_cast<std::uint16_t>(pieces[piece_index] * 0x100 + ipv4_piece);
                 ++numbers_seen;
                 if (numbers_seen == 2 || numbers_seen == 4) ++piece_index;
             }
-            if (numbers_seen != 4) return err(invalid_ipv6());
+            if (numbers_seen != 4) return base::err(invalid_ipv6());
             break;
         }
         if (c() == ':') {
             ++pointer;
-            if (c() == kEof) return err(invalid_ipv6());
+            if (c() == kEof) return base::err(invalid_ipv6());
         } else if (c() != kEof) {
-            return err(invalid_ipv6());
+            return base::err(invalid_ipv6());
         }
         pieces[piece_index] = static_cast<std::uint16_t>(value);
         ++piece_index;
@@ -118,7 +118,7 @@ Result<Ipv6, UrlError> parse_ipv6(std::string_view input) {
             --swaps;
         }
     } else if (piece_index != 8) {
-        return err(invalid_ipv6());
+        return base::err(invalid_ipv6());
     }
     return address;
 }

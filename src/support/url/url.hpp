@@ -2,7 +2,7 @@
 // the serializer and the URL API's getters and setters.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 
 #include <array>
 #include <cstdint>
@@ -29,11 +29,11 @@ using Host = std::variant<Domain, Ipv4, Ipv6, OpaqueHost, EmptyHost>;
 std::string serialize_host(const Host& host);
 
 // Host parser; `is_opaque` is true for non-special schemes.
-Result<Host, UrlError> parse_host(std::string_view input, bool is_opaque);
+base::Result<Host, UrlError> parse_host(std::string_view input, bool is_opaque);
 
 // The domain parser: UTS #46 ToASCII with the Standard's parameters, then the empty and
 // forbidden-domain-code-point checks. Without `be_strict` an ASCII domain is only lowercased.
-Result<std::string, UrlError> domain_to_ascii(std::string_view domain, bool be_strict = false);
+base::Result<std::string, UrlError> domain_to_ascii(std::string_view domain, bool be_strict = false);
 
 enum class ParserState {
     None,
@@ -89,14 +89,14 @@ struct Url {
 };
 
 // The API's URL parser: parse `input` (UTF-8) against an optional base.
-Result<Url, UrlError> parse_url(std::string_view input, const Url* base = nullptr);
-Result<Url, UrlError> parse_url(std::string_view input, std::string_view base);
+base::Result<Url, UrlError> parse_url(std::string_view input, const Url* base = nullptr);
+base::Result<Url, UrlError> parse_url(std::string_view input, std::string_view base);
 
 // The basic URL parser. With a state override it modifies `url` in place and returns
 // failure or success as the Standard describes (an override that returns early without
 // failure is success). With ParserState::None it parses a new URL into `url`, which is
 // left as it was on failure.
-Status<UrlError> basic_url_parse(std::string_view input, const Url* base, Url& url,
+base::Status<UrlError> basic_url_parse(std::string_view input, const Url* base, Url& url,
                                  ParserState state_override);
 
 // Default port of a special scheme, if any.

@@ -51,12 +51,12 @@ public:
         update_special();
     }
 
-    Status<UrlError> run() {
+    base::Status<UrlError> run() {
         for (;;) {
             const Step step = dispatch();
-            if (step == Step::Return) return ok();
-            if (step == Step::Failure) return err(UrlError{error_});
-            if (pointer_ >= size_) return ok();
+            if (step == Step::Return) return base::ok();
+            if (step == Step::Failure) return base::err(UrlError{error_});
+            if (pointer_ >= size_) return base::ok();
             ++pointer_;
         }
     }
@@ -613,7 +613,7 @@ private:
 };
 
 // Runs the state machine on `url` as it is.
-Status<UrlError> run_parser(std::string_view input, const Url* base, Url& url, ParserState state_override) {
+base::Status<UrlError> run_parser(std::string_view input, const Url* base, Url& url, ParserState state_override) {
     std::string storage;
     const std::string_view prepared = prepare_input(input, state_override == ParserState::None, storage);
     return BasicUrlParser(prepared, base, url, state_override).run();
@@ -621,7 +621,7 @@ Status<UrlError> run_parser(std::string_view input, const Url* base, Url& url, P
 
 }  // namespace
 
-Status<UrlError> basic_url_parse(std::string_view input, const Url* base, Url& url,
+base::Status<UrlError> basic_url_parse(std::string_view input, const Url* base, Url& url,
                                  ParserState state_override) {
     if (state_override != ParserState::None) return run_parser(input, base, url, state_override);
     // Without an override the parser builds a new URL (`base` may be `url` itself), which
@@ -632,14 +632,14 @@ Status<UrlError> basic_url_parse(std::string_view input, const Url* base, Url& u
     return status;
 }
 
-Result<Url, UrlError> parse_url(std::string_view input, const Url* base) {
+base::Result<Url, UrlError> parse_url(std::string_view input, const Url* base) {
     Url url;
     auto status = run_parser(input, base, url, ParserState::None);
-    if (!status) return err(std::move(status).error());
+    if (!status) return base::err(std::move(status).error());
     return url;
 }
 
-Result<Url, UrlError> parse_url(std::string_view input, std::string_view base) {
+base::Result<Url, UrlError> parse_url(std::string_view input, std::string_view base) {
     auto parsed_base = parse_url(base);
     if (!parsed_base) return parsed_base;
     return parse_url(input, &parsed_base.value());

@@ -172,14 +172,14 @@ UrlError domain_error() { return UrlError{"invalid domain"}; }
 
 }  // namespace
 
-Result<std::string, UrlError> uts46_to_ascii(std::string_view domain, bool be_strict) {
+base::Result<std::string, UrlError> uts46_to_ascii(std::string_view domain, bool be_strict) {
     const UIDNA* idna = uts46(be_strict);
-    if (idna == nullptr) return err(UrlError{"IDNA data unavailable"});
-    if (domain.size() > INT32_MAX / 4 || !is_valid_utf8(domain)) return err(domain_error());
+    if (idna == nullptr) return base::err(UrlError{"IDNA data unavailable"});
+    if (domain.size() > INT32_MAX / 4 || !is_valid_utf8(domain)) return base::err(domain_error());
 
     std::string ascii;
     if (domain.size() <= kRunBytes) {
-        if (!convert_run(idna, domain, be_strict, ascii)) return err(domain_error());
+        if (!convert_run(idna, domain, be_strict, ascii)) return base::err(domain_error());
         return ascii;
     }
 
@@ -188,7 +188,7 @@ Result<std::string, UrlError> uts46_to_ascii(std::string_view domain, bool be_st
     bool is_bidi_domain = false;
     std::string run_ascii;
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (!convert_run(idna, runs[i], be_strict, run_ascii)) return err(domain_error());
+        if (!convert_run(idna, runs[i], be_strict, run_ascii)) return base::err(domain_error());
         if (i != 0) ascii += '.';
         ascii += run_ascii;
         run_is_right_to_left[i] = has_right_to_left(processed_labels(idna, runs[i]));
@@ -197,11 +197,11 @@ Result<std::string, UrlError> uts46_to_ascii(std::string_view domain, bool be_st
     if (is_bidi_domain) {
         for (std::size_t i = 0; i < runs.size(); ++i) {
             if (!run_is_right_to_left[i] && !passes_bidi_rule_in_bidi_domain(idna, runs[i])) {
-                return err(domain_error());
+                return base::err(domain_error());
             }
         }
     }
-    if (be_strict && !has_dns_length(ascii)) return err(domain_error());
+    if (be_strict && !has_dns_length(ascii)) return base::err(domain_error());
     return ascii;
 }
 

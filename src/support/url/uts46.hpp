@@ -10,6 +10,6 @@
 namespace support::url::detail {
 
 // `domain` is UTF-8. Fails when ToASCII records an error.
-Result<std::string, UrlError> uts46_to_ascii(std::string_view domain, bool be_strict);
+base::Result<std::string, UrlError> uts46_to_ascii(std::string_view domain, bool be_strict);
 
 }  // namespace support::url::detail

@@ -13,9 +13,9 @@ UrlPatternError invalid(std::string_view component, std::string_view value) {
 }
 
 // The special-scheme URL that canonicalization parses component text into.
-Result<url::Url, UrlPatternError> dummy_url() {
+base::Result<url::Url, UrlPatternError> dummy_url() {
     static const auto dummy = url::parse_url("https://dummy.invalid/");
-    if (!dummy.ok()) return err(UrlPatternError{"URL parser failure: " + dummy.error().message});
+    if (!dummy.ok()) return base::err(UrlPatternError{"URL parser failure: " + dummy.error().message});
     return dummy.value();
 }
 
@@ -30,7 +30,7 @@ Canonical percent_encoded_userinfo(std::string_view value) {
 Canonical canonicalize_protocol(std::string_view value) {
     if (value.empty()) return std::string();
     auto parsed = url::parse_url(std::string(value) + "://dummy.invalid/");
-    if (!parsed.ok()) return err(invalid("protocol", value));
+    if (!parsed.ok()) return base::err(invalid("protocol", value));
     return std::move(parsed->scheme);
 }
 
@@ -41,10 +41,10 @@ Canonical canonicalize_password(std::string_view value) { return percent_encoded
 Canonical canonicalize_hostname(std::string_view value) {
     if (value.empty()) return std::string();
     auto dummy = dummy_url();
-    if (!dummy.ok()) return err(std::move(dummy).error());
+    if (!dummy.ok()) return base::err(std::move(dummy).error());
     dummy->host.reset();
     if (!url::basic_url_parse(value, nullptr, *dummy, url::ParserState::Hostname).ok() || !dummy->host) {
-        return err(invalid("hostname", value));
+        return base::err(invalid("hostname", value));
     }
     return url::serialize_host(*dummy->host);
 }
@@ -54,7 +54,7 @@ Canonical canonicalize_ipv6_hostname(std::string_view value) {
     result.reserve(value.size());
     for (const char c : value) {
         if (!std::isxdigit(static_cast<unsigned char>(c)) && c != '[' && c != ']' && c != ':') {
-            return err(invalid("IPv6 hostname", value));
+            return base::err(invalid("IPv6 hostname", value));
         }
         result += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
@@ -64,9 +64,9 @@ Canonical canonicalize_ipv6_hostname(std::string_view value) {
 Canonical canonicalize_port(std::string_view value, std::optional<std::string_view> protocol) {
     if (value.empty()) return std::string();
     auto dummy = dummy_url();
-    if (!dummy.ok()) return err(std::move(dummy).error());
+    if (!dummy.ok()) return base::err(std::move(dummy).error());
     dummy->scheme = protocol ? std::string(*protocol) : std::string();
-    if (!url::basic_url_parse(value, nullptr, *dummy, url::ParserState::Port).ok()) return err(invalid("port", value));
+    if (!url::basic_url_parse(value, nullptr, *dummy, url::ParserState::Port).ok()) return base::err(invalid("port", value));
     return dummy->port ? std::to_string(*dummy->port) : std::string();
 }
 
@@ -80,10 +80,10 @@ Canonical canonicalize_pathname(std::string_view value) {
     std::string modified = leading_slash ? std::string() : std::string("/-");
     modified += value;
     auto dummy = dummy_url();
-    if (!dummy.ok()) return err(std::move(dummy).error());
+    if (!dummy.ok()) return base::err(std::move(dummy).error());
     dummy->path.clear();
     if (!url::basic_url_parse(modified, nullptr, *dummy, url::ParserState::PathStart).ok()) {
-        return err(invalid("pathname", value));
+        return base::err(invalid("pathname", value));
     }
     std::string result = dummy->serialized_path();
     if (!leading_slash) result.erase(0, 2);
@@ -93,12 +93,12 @@ Canonical canonicalize_pathname(std::string_view value) {
 Canonical canonicalize_opaque_pathname(std::string_view value) {
     if (value.empty()) return std::string();
     auto dummy = dummy_url();
-    if (!dummy.ok()) return err(std::move(dummy).error());
+    if (!dummy.ok()) return base::err(std::move(dummy).error());
     dummy->path.clear();
     dummy->has_opaque_path = true;
     dummy->opaque_path.clear();
     if (!url::basic_url_parse(value, nullptr, *dummy, url::ParserState::OpaquePath).ok()) {
-        return err(invalid("pathname", value));
+        return base::err(invalid("pathname", value));
     }
     return std::move(dummy->opaque_path);
 }
@@ -106,19 +106,19 @@ Canonical canonicalize_opaque_pathname(std::string_view value) {
 Canonical canonicalize_search(std::string_view value) {
     if (value.empty()) return std::string();
     auto dummy = dummy_url();
-    if (!dummy.ok()) return err(std::move(dummy).error());
+    if (!dummy.ok()) return base::err(std::move(dummy).error());
     dummy->query = std::string();
-    if (!url::basic_url_parse(value, nullptr, *dummy, url::ParserState::Query).ok()) return err(invalid("search", value));
+    if (!url::basic_url_parse(value, nullptr, *dummy, url::ParserState::Query).ok()) return base::err(invalid("search", value));
     return dummy->query.value_or(std::string());
 }
 
 Canonical canonicalize_hash(std::string_view value) {
     if (value.empty()) return std::string();
     auto dummy = dummy_url();
-    if (!dummy.ok()) return err(std::move(dummy).error());
+    if (!dummy.ok()) return base::err(std::move(dummy).error());
     dummy->fragment = std::string();
     if (!url::basic_url_parse(value, nullptr, *dummy, url::ParserState::Fragment).ok()) {
-        return err(invalid("hash", value));
+        return base::err(invalid("hash", value));
     }
     return dummy->fragment.value_or(std::string());
 }

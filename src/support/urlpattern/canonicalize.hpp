@@ -2,7 +2,7 @@
 // and returns it in the form the URL parser gives that component.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 #include "support/urlpattern/url_pattern_error.hpp"
 
 #include <optional>
@@ -11,7 +11,7 @@
 
 namespace support::urlpattern {
 
-using Canonical = Result<std::string, UrlPatternError>;
+using Canonical = base::Result<std::string, UrlPatternError>;
 
 Canonical canonicalize_protocol(std::string_view value);
 Canonical canonicalize_username(std::string_view value);

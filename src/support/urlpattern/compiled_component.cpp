@@ -37,10 +37,10 @@ bool is_plain_text(const PartList& parts) {
 
 }  // namespace
 
-Result<CompiledComponent, UrlPatternError> CompiledComponent::compile(std::string_view input, EncodingCallback encode,
+base::Result<CompiledComponent, UrlPatternError> CompiledComponent::compile(std::string_view input, EncodingCallback encode,
                                                       const PatternOptions& options) {
     auto parts = parse_pattern_string(input, options, encode);
-    if (!parts.ok()) return err(std::move(parts).error());
+    if (!parts.ok()) return base::err(std::move(parts).error());
     RegularExpressionAndNames generated = generate_regular_expression_and_name_list(*parts, options);
     bool has_regexp_groups = false;
     for (const Part& part : *parts) has_regexp_groups = has_regexp_groups || part.type == PartType::Regexp;
@@ -57,9 +57,9 @@ Result<CompiledComponent, UrlPatternError> CompiledComponent::compile(std::strin
                          std::move(text), std::nullopt);
     }
     auto translated = translate_ecmascript_regex(generated.regular_expression, options.ignore_case);
-    if (!translated.ok()) return err(std::move(translated).error());
+    if (!translated.ok()) return base::err(std::move(translated).error());
     auto regex = CompiledRegex::compile(*translated, options.ignore_case);
-    if (!regex.ok()) return err(std::move(regex).error());
+    if (!regex.ok()) return base::err(std::move(regex).error());
     return CompiledComponent(std::move(pattern_string), std::move(generated.names), has_regexp_groups, Matcher::Regex, "",
                      std::move(regex).value());
 }

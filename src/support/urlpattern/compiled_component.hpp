@@ -1,7 +1,7 @@
 // One component of a URL pattern: its pattern string, its group names and its matcher.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 #include "support/urlpattern/compiled_regex.hpp"
 #include "support/urlpattern/part.hpp"
 #include "support/urlpattern/pattern_parser.hpp"
@@ -16,7 +16,7 @@ namespace support::urlpattern {
 
 class CompiledComponent {
 public:
-    static Result<CompiledComponent, UrlPatternError> compile(std::string_view input, EncodingCallback encode,
+    static base::Result<CompiledComponent, UrlPatternError> compile(std::string_view input, EncodingCallback encode,
                                                       const PatternOptions& options);
 
     const std::string& pattern_string() const { return pattern_string_; }

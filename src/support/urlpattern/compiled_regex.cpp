@@ -75,7 +75,7 @@ std::string error_text(int code) {
 
 void CompiledRegex::CodeDeleter::operator()(void* code) const { pcre2_code_free(code_of(code)); }
 
-Result<CompiledRegex, UrlPatternError> CompiledRegex::compile(std::string_view pattern, bool ignore_case) {
+base::Result<CompiledRegex, UrlPatternError> CompiledRegex::compile(std::string_view pattern, bool ignore_case) {
     std::uint32_t options = PCRE2_UTF | PCRE2_MATCH_UNSET_BACKREF | PCRE2_NEVER_BACKSLASH_C;
     if (ignore_case) options |= PCRE2_CASELESS;
     int error_code = 0;
@@ -83,7 +83,7 @@ Result<CompiledRegex, UrlPatternError> CompiledRegex::compile(std::string_view p
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &error_code,
                                      &error_offset, nullptr);
     if (code == nullptr) {
-        return err(UrlPatternError{"invalid regular expression: " + error_text(error_code)});
+        return base::err(UrlPatternError{"invalid regular expression: " + error_text(error_code)});
     }
     // Without JIT support (or memory for it) matching falls back to the interpreter.
     const bool jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;

@@ -3,7 +3,7 @@
 // them does not match. Each thread reuses its own match data across calls.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 #include "support/urlpattern/url_pattern_error.hpp"
 
 #include <cstdint>
@@ -22,7 +22,7 @@ inline constexpr std::string_view kRejectEmptyCaptureCallout = "(?C1)";
 class CompiledRegex {
 public:
     // `pattern` is PCRE2 syntax for UTF mode.
-    static Result<CompiledRegex, UrlPatternError> compile(std::string_view pattern, bool ignore_case);
+    static base::Result<CompiledRegex, UrlPatternError> compile(std::string_view pattern, bool ignore_case);
 
     // Whether the whole of `subject` matches (the pattern anchors itself).
     bool matches(std::string_view subject) const;

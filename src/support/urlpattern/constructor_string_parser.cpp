@@ -17,7 +17,7 @@ class ConstructorStringParser {
 public:
     ConstructorStringParser(std::string_view input, std::vector<Token> tokens) : input_(input), tokens_(std::move(tokens)) {}
 
-    Result<UrlPatternInit, UrlPatternError> run(UnnamedPort unnamed_port) {
+    base::Result<UrlPatternInit, UrlPatternError> run(UnnamedPort unnamed_port) {
         while (token_index_ < tokens_.size()) {
             token_increment_ = 1;
             if (tokens_[token_index_].type == TokenType::End) {
@@ -55,7 +55,7 @@ public:
                 }
                 --group_depth_;
             }
-            if (auto status = step(); !status.ok()) return err(std::move(status).error());
+            if (auto status = step(); !status.ok()) return base::err(std::move(status).error());
             token_index_ += token_increment_;
         }
         if (result_.hostname && !result_.port && unnamed_port == UnnamedPort::Default) result_.port = std::string();
@@ -63,7 +63,7 @@ public:
     }
 
 private:
-    Status<UrlPatternError> step() {
+    base::Status<UrlPatternError> step() {
         switch (state_) {
             case State::Init:
                 if (is_protocol_suffix()) rewind_and_set_state(State::Protocol);
@@ -137,7 +137,7 @@ private:
             case State::Done:
                 break;
         }
-        return ok();
+        return base::ok();
     }
 
     static std::optional<Component> component_of(State state) {
@@ -237,11 +237,11 @@ private:
         return std::string(input_.substr(start, end - start));
     }
 
-    Status<UrlPatternError> compute_protocol_matches_special_scheme() {
+    base::Status<UrlPatternError> compute_protocol_matches_special_scheme() {
         auto protocol = CompiledComponent::compile(make_component_string(), canonicalize_protocol, kDefaultOptions);
-        if (!protocol.ok()) return err(std::move(protocol).error());
+        if (!protocol.ok()) return base::err(std::move(protocol).error());
         protocol_matches_special_scheme_ = matches_special_scheme(*protocol);
-        return ok();
+        return base::ok();
     }
 
     std::string_view input_;
@@ -258,9 +258,9 @@ private:
 
 }  // namespace
 
-Result<UrlPatternInit, UrlPatternError> parse_constructor_string(std::string_view input, UnnamedPort unnamed_port) {
+base::Result<UrlPatternInit, UrlPatternError> parse_constructor_string(std::string_view input, UnnamedPort unnamed_port) {
     auto tokens = tokenize(input, TokenizePolicy::Lenient);
-    if (!tokens.ok()) return err(std::move(tokens).error());
+    if (!tokens.ok()) return base::err(std::move(tokens).error());
     return ConstructorStringParser(input, std::move(tokens).value()).run(unnamed_port);
 }
 

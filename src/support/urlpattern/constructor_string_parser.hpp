@@ -2,7 +2,7 @@
 // pattern strings of a URLPatternInit.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 #include "support/urlpattern/url_pattern.hpp"
 
 #include <string_view>
@@ -14,7 +14,7 @@ namespace support::urlpattern {
 enum class UnnamedPort { Default, Absent };
 
 // `input` must be well-formed UTF-8.
-Result<UrlPatternInit, UrlPatternError> parse_constructor_string(std::string_view input,
+base::Result<UrlPatternInit, UrlPatternError> parse_constructor_string(std::string_view input,
                                                                  UnnamedPort unnamed_port = UnnamedPort::Default);
 
 }  // namespace support::urlpattern

@@ -71,9 +71,9 @@ public:
     Translator(std::string_view source, Flags flags, const GroupTable* known_groups)
         : source_(source), flags_(flags), known_groups_(known_groups) {}
 
-    Result<std::string, UrlPatternError> run() {
-        if (!disjunction()) return err(error_);
-        if (!at_end()) return err(error("unmatched ')'"));
+    base::Result<std::string, UrlPatternError> run() {
+        if (!disjunction()) return base::err(error_);
+        if (!at_end()) return base::err(error("unmatched ')'"));
         return std::move(out_);
     }
 
@@ -666,7 +666,7 @@ private:
 
 }  // namespace
 
-Result<std::string, UrlPatternError> translate_ecmascript_regex(std::string_view source, bool ignore_case) {
+base::Result<std::string, UrlPatternError> translate_ecmascript_regex(std::string_view source, bool ignore_case) {
     const Flags flags{ignore_case, false, false};
     Translator collector(source, flags, nullptr);
     if (auto collected = collector.run(); !collected.ok()) return collected;

@@ -3,7 +3,7 @@
 // is an error here too, and so is what PCRE2 cannot express.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 #include "support/urlpattern/url_pattern_error.hpp"
 
 #include <string>
@@ -11,6 +11,6 @@
 
 namespace support::urlpattern {
 
-Result<std::string, UrlPatternError> translate_ecmascript_regex(std::string_view source, bool ignore_case);
+base::Result<std::string, UrlPatternError> translate_ecmascript_regex(std::string_view source, bool ignore_case);
 
 }  // namespace support::urlpattern

@@ -97,7 +97,7 @@ void inherit_from_base(const UrlPatternInit& init, const url::Url& base, InitKin
 
 }  // namespace
 
-Result<UrlPatternInit, UrlPatternError> process_init(const UrlPatternInit& init, InitKind kind) {
+base::Result<UrlPatternInit, UrlPatternError> process_init(const UrlPatternInit& init, InitKind kind) {
     UrlPatternInit result;
     if (kind == InitKind::Url) {
         for (const Component component : kComponents) field(result, component) = std::string();
@@ -105,7 +105,7 @@ Result<UrlPatternInit, UrlPatternError> process_init(const UrlPatternInit& init,
     std::optional<url::Url> base;
     if (init.base_url) {
         auto parsed = url::parse_url(*init.base_url);
-        if (!parsed.ok()) return err(UrlPatternError{"invalid base URL '" + *init.base_url + "'"});
+        if (!parsed.ok()) return base::err(UrlPatternError{"invalid base URL '" + *init.base_url + "'"});
         base = std::move(parsed).value();
         inherit_from_base(init, *base, kind, result);
     }
@@ -114,7 +114,7 @@ Result<UrlPatternInit, UrlPatternError> process_init(const UrlPatternInit& init,
         if (!given) continue;
         const std::string value = component == Component::Pathname ? resolved_pathname(*given, base, kind) : *given;
         auto processed = process_member(component, value, result.protocol.value_or(std::string()), kind);
-        if (!processed.ok()) return err(std::move(processed).error());
+        if (!processed.ok()) return base::err(std::move(processed).error());
         field(result, component) = std::move(processed).value();
     }
     return result;

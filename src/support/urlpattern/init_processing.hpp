@@ -2,7 +2,7 @@
 // members when it describes a URL to match rather than a pattern.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 #include "support/urlpattern/url_pattern.hpp"
 
 namespace support::urlpattern {
@@ -11,6 +11,6 @@ enum class InitKind { Pattern, Url };
 
 // A pattern's members stay as given (absent ones stay absent); a URL's members are
 // canonicalized and every absent one becomes empty.
-Result<UrlPatternInit, UrlPatternError> process_init(const UrlPatternInit& init, InitKind kind);
+base::Result<UrlPatternInit, UrlPatternError> process_init(const UrlPatternInit& init, InitKind kind);
 
 }  // namespace support::urlpattern

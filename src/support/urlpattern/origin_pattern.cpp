@@ -5,12 +5,12 @@
 
 namespace support::urlpattern {
 
-Result<UrlPattern, UrlPatternError> parse_url_pattern(std::string_view text) {
+base::Result<UrlPattern, UrlPatternError> parse_url_pattern(std::string_view text) {
     // A port the text does not give stays absent, and so matches any port.
     const std::string well_formed = repair_utf8(text).value_or(std::string(text));
     auto init = parse_constructor_string(well_formed, UnnamedPort::Absent);
-    if (!init.ok()) return err(std::move(init).error());
-    if (!init->protocol) return err(UrlPatternError{"origin pattern '" + well_formed + "' names no scheme"});
+    if (!init.ok()) return base::err(std::move(init).error());
+    if (!init->protocol) return base::err(UrlPatternError{"origin pattern '" + well_formed + "' names no scheme"});
     if (!init->search || init->search->empty()) init->search = "*";
     if (!init->hash || init->hash->empty()) init->hash = "*";
     if (!init->pathname || init->pathname->empty() || *init->pathname == "/") init->pathname = "*";

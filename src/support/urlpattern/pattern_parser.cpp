@@ -19,15 +19,15 @@ public:
           encode_(encode),
           segment_wildcard_regexp_(generate_segment_wildcard_regexp(options)) {}
 
-    Result<PartList, UrlPatternError> run() {
+    base::Result<PartList, UrlPatternError> run() {
         while (index_ < tokens_.size()) {
-            if (auto status = step(); !status.ok()) return err(std::move(status).error());
+            if (auto status = step(); !status.ok()) return base::err(std::move(status).error());
         }
         return std::move(parts_);
     }
 
 private:
-    Status<UrlPatternError> step() {
+    base::Status<UrlPatternError> step() {
         const OptionalToken char_token = try_consume(TokenType::Char);
         OptionalToken name_token = try_consume(TokenType::Name);
         OptionalToken regexp_or_wildcard_token = try_consume_regexp_or_wildcard(name_token);
@@ -46,7 +46,7 @@ private:
         if (!fixed_token) fixed_token = try_consume(TokenType::EscapedChar);
         if (fixed_token) {
             pending_fixed_value_ += fixed_token->value;
-            return ok();
+            return base::ok();
         }
         if (const OptionalToken open_token = try_consume(TokenType::Open)) {
             std::string prefix = consume_text();
@@ -81,9 +81,9 @@ private:
         return token;
     }
 
-    Status<UrlPatternError> consume_required(TokenType type) {
-        if (try_consume(type)) return ok();
-        return err(UrlPatternError{"invalid pattern: unexpected '" + std::string(tokens_[index_].value) + "' at offset " +
+    base::Status<UrlPatternError> consume_required(TokenType type) {
+        if (try_consume(type)) return base::ok();
+        return base::err(UrlPatternError{"invalid pattern: unexpected '" + std::string(tokens_[index_].value) + "' at offset " +
                                    std::to_string(tokens_[index_].index)});
     }
 
@@ -98,13 +98,13 @@ private:
         return result;
     }
 
-    Status<UrlPatternError> maybe_add_part_from_pending_fixed_value() {
-        if (pending_fixed_value_.empty()) return ok();
+    base::Status<UrlPatternError> maybe_add_part_from_pending_fixed_value() {
+        if (pending_fixed_value_.empty()) return base::ok();
         auto encoded = encode_(pending_fixed_value_);
-        if (!encoded.ok()) return err(std::move(encoded).error());
+        if (!encoded.ok()) return base::err(std::move(encoded).error());
         pending_fixed_value_.clear();
         parts_.push_back(Part{PartType::FixedText, std::move(encoded).value(), PartModifier::None, "", "", ""});
-        return ok();
+        return base::ok();
     }
 
     static PartModifier modifier_of(const OptionalToken& token) {
@@ -115,21 +115,21 @@ private:
         return PartModifier::None;
     }
 
-    Status<UrlPatternError> add_part(const std::string& prefix, const OptionalToken& name_token,
+    base::Status<UrlPatternError> add_part(const std::string& prefix, const OptionalToken& name_token,
                                      const OptionalToken& regexp_or_wildcard_token, const std::string& suffix,
                                      const OptionalToken& modifier_token) {
         const PartModifier modifier = modifier_of(modifier_token);
         if (!name_token && !regexp_or_wildcard_token && modifier == PartModifier::None) {
             pending_fixed_value_ += prefix;
-            return ok();
+            return base::ok();
         }
         if (auto status = maybe_add_part_from_pending_fixed_value(); !status.ok()) return status;
         if (!name_token && !regexp_or_wildcard_token) {
-            if (prefix.empty()) return ok();
+            if (prefix.empty()) return base::ok();
             auto encoded = encode_(prefix);
-            if (!encoded.ok()) return err(std::move(encoded).error());
+            if (!encoded.ok()) return base::err(std::move(encoded).error());
             parts_.push_back(Part{PartType::FixedText, std::move(encoded).value(), modifier, "", "", ""});
-            return ok();
+            return base::ok();
         }
         std::string regexp_value;
         if (!regexp_or_wildcard_token) {
@@ -153,14 +153,14 @@ private:
         } else if (regexp_or_wildcard_token) {
             name = std::to_string(next_numeric_name_++);
         }
-        if (is_duplicate_name(name)) return err(UrlPatternError{"invalid pattern: duplicate group name '" + name + "'"});
+        if (is_duplicate_name(name)) return base::err(UrlPatternError{"invalid pattern: duplicate group name '" + name + "'"});
         auto encoded_prefix = encode_(prefix);
-        if (!encoded_prefix.ok()) return err(std::move(encoded_prefix).error());
+        if (!encoded_prefix.ok()) return base::err(std::move(encoded_prefix).error());
         auto encoded_suffix = encode_(suffix);
-        if (!encoded_suffix.ok()) return err(std::move(encoded_suffix).error());
+        if (!encoded_suffix.ok()) return base::err(std::move(encoded_suffix).error());
         parts_.push_back(Part{type, std::move(regexp_value), modifier, std::move(name), std::move(encoded_prefix).value(),
                               std::move(encoded_suffix).value()});
-        return ok();
+        return base::ok();
     }
 
     bool is_duplicate_name(const std::string& name) const {
@@ -182,10 +182,10 @@ private:
 
 }  // namespace
 
-Result<PartList, UrlPatternError> parse_pattern_string(std::string_view input, const PatternOptions& options,
+base::Result<PartList, UrlPatternError> parse_pattern_string(std::string_view input, const PatternOptions& options,
                                                        EncodingCallback encode) {
     auto tokens = tokenize(input, TokenizePolicy::Strict);
-    if (!tokens.ok()) return err(std::move(tokens).error());
+    if (!tokens.ok()) return base::err(std::move(tokens).error());
     return PatternParser(std::move(tokens).value(), options, encode).run();
 }
 

@@ -1,7 +1,7 @@
 // Parsing a pattern string into its part list.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 #include "support/urlpattern/part.hpp"
 #include "support/urlpattern/url_pattern_error.hpp"
 
@@ -11,10 +11,10 @@
 namespace support::urlpattern {
 
 // Validates and encodes a fixed text piece of a pattern string.
-using EncodingCallback = Result<std::string, UrlPatternError> (*)(std::string_view);
+using EncodingCallback = base::Result<std::string, UrlPatternError> (*)(std::string_view);
 
 // `input` must be well-formed UTF-8.
-Result<PartList, UrlPatternError> parse_pattern_string(std::string_view input, const PatternOptions& options,
+base::Result<PartList, UrlPatternError> parse_pattern_string(std::string_view input, const PatternOptions& options,
                                                        EncodingCallback encode);
 
 }  // namespace support::urlpattern

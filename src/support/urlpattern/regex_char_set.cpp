@@ -97,11 +97,11 @@ int32_t exact_property_value(UProperty property, const std::string& name) {
     return UCHAR_INVALID_CODE;
 }
 
-Result<CharSet, UrlPatternError> int_property_set(UProperty property, int32_t value, bool with_strings) {
+base::Result<CharSet, UrlPatternError> int_property_set(UProperty property, int32_t value, bool with_strings) {
     CharSet result;
     UErrorCode status = U_ZERO_ERROR;
     result.set.applyIntPropertyValue(property, value, status);
-    if (U_FAILURE(status)) return err(UrlPatternError{"invalid regular expression: unsupported property"});
+    if (U_FAILURE(status)) return base::err(UrlPatternError{"invalid regular expression: unsupported property"});
     result.may_contain_strings = with_strings;
     return result;
 }
@@ -113,7 +113,7 @@ UProperty named_property(std::string_view name) {
     return UCHAR_INVALID_CODE;
 }
 
-Result<CharSet, UrlPatternError> lone_property_set(const std::string& name) {
+base::Result<CharSet, UrlPatternError> lone_property_set(const std::string& name) {
     if (name == "Any") return any_code_point_set();
     if (name == "ASCII") return from_ranges({{0, 0x7F}});
     if (name == "Assigned") {
@@ -133,7 +133,7 @@ Result<CharSet, UrlPatternError> lone_property_set(const std::string& name) {
     for (const char* string_property : kStringProperties) {
         if (name == string_property) return int_property_set(u_getPropertyEnum(string_property), 1, true);
     }
-    return err(UrlPatternError{"invalid regular expression: unknown property name"});
+    return base::err(UrlPatternError{"invalid regular expression: unknown property name"});
 }
 
 std::vector<UChar32> code_points_of(const icu::UnicodeString& text) {
@@ -184,13 +184,13 @@ CharSet any_code_point_set() {
     return result;
 }
 
-Result<CharSet, UrlPatternError> property_set(std::string_view body) {
+base::Result<CharSet, UrlPatternError> property_set(std::string_view body) {
     const std::size_t equals = body.find('=');
     if (equals == std::string_view::npos) return lone_property_set(std::string(body));
     const UProperty property = named_property(body.substr(0, equals));
-    if (property == UCHAR_INVALID_CODE) return err(UrlPatternError{"invalid regular expression: unknown property name"});
+    if (property == UCHAR_INVALID_CODE) return base::err(UrlPatternError{"invalid regular expression: unknown property name"});
     const int32_t value = exact_property_value(property, std::string(body.substr(equals + 1)));
-    if (value == UCHAR_INVALID_CODE) return err(UrlPatternError{"invalid regular expression: unknown property value"});
+    if (value == UCHAR_INVALID_CODE) return base::err(UrlPatternError{"invalid regular expression: unknown property value"});
     return int_property_set(property, value, false);
 }
 

@@ -3,7 +3,7 @@
 // element of a set.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 #include "support/urlpattern/url_pattern_error.hpp"
 
 #include <unicode/uniset.h>
@@ -28,7 +28,7 @@ CharSet word_set(bool ignore_case);
 CharSet any_code_point_set();
 
 // The set named by the body of "\p{...}": "Name=Value" or a lone name.
-Result<CharSet, UrlPatternError> property_set(std::string_view body);
+base::Result<CharSet, UrlPatternError> property_set(std::string_view body);
 
 // Closes the set's code points over case equivalence and folds its strings, so that
 // caseless matching of the set agrees with ECMAScript's case-folded set operations.

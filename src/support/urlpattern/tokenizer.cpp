@@ -12,7 +12,7 @@ class Tokenizer {
 public:
     Tokenizer(std::string_view input, TokenizePolicy policy) : input_(input), policy_(policy) {}
 
-    Result<std::vector<Token>, UrlPatternError> run() {
+    base::Result<std::vector<Token>, UrlPatternError> run() {
         while (index_ < input_.size()) {
             seek_and_get_next(index_);
             if (code_point_ == '*') {
@@ -20,15 +20,15 @@ public:
             } else if (code_point_ == '+' || code_point_ == '?') {
                 add_default(TokenType::OtherModifier);
             } else if (code_point_ == '\\') {
-                if (!escaped_char()) return err(error_);
+                if (!escaped_char()) return base::err(error_);
             } else if (code_point_ == '{') {
                 add_default(TokenType::Open);
             } else if (code_point_ == '}') {
                 add_default(TokenType::Close);
             } else if (code_point_ == ':') {
-                if (!name()) return err(error_);
+                if (!name()) return base::err(error_);
             } else if (code_point_ == '(') {
-                if (!regexp()) return err(error_);
+                if (!regexp()) return base::err(error_);
             } else {
                 add_default(TokenType::Char);
             }
@@ -143,7 +143,7 @@ private:
 
 }  // namespace
 
-Result<std::vector<Token>, UrlPatternError> tokenize(std::string_view input, TokenizePolicy policy) {
+base::Result<std::vector<Token>, UrlPatternError> tokenize(std::string_view input, TokenizePolicy policy) {
     return Tokenizer(input, policy).run();
 }
 

@@ -1,7 +1,7 @@
 // The pattern string tokenizer, in its strict and lenient policies.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 #include "support/urlpattern/url_pattern_error.hpp"
 
 #include <cstddef>
@@ -23,7 +23,7 @@ enum class TokenizePolicy { Strict, Lenient };
 
 // `input` must be well-formed UTF-8. Strict tokenizing fails on the first invalid code
 // point; lenient tokenizing turns it into an InvalidChar token.
-Result<std::vector<Token>, UrlPatternError> tokenize(std::string_view input, TokenizePolicy policy);
+base::Result<std::vector<Token>, UrlPatternError> tokenize(std::string_view input, TokenizePolicy policy);
 
 // Whether the code point may start (`first`) or continue a group name: the ECMAScript
 // IdentifierStart and IdentifierPart sets.

@@ -67,7 +67,7 @@ ComponentRecipe recipe_for(Component component, const UrlPatternInit& processed,
     return {canonicalize_hash, case_options};
 }
 
-Result<std::vector<CompiledComponent>, UrlPatternError> compile_components(UrlPatternInit processed,
+base::Result<std::vector<CompiledComponent>, UrlPatternError> compile_components(UrlPatternInit processed,
                                                                             UrlPatternOptions options) {
     for (const Component component : kComponents) {
         if (!field(processed, component)) field(processed, component) = "*";
@@ -78,7 +78,7 @@ Result<std::vector<CompiledComponent>, UrlPatternError> compile_components(UrlPa
     for (const Component component : kComponents) {
         const ComponentRecipe recipe = recipe_for(component, processed, compiled, options);
         auto one = CompiledComponent::compile(*field(processed, component), recipe.encode, recipe.options);
-        if (!one.ok()) return err(std::move(one).error());
+        if (!one.ok()) return base::err(std::move(one).error());
         compiled.push_back(std::move(one).value());
     }
     return compiled;
@@ -86,23 +86,23 @@ Result<std::vector<CompiledComponent>, UrlPatternError> compile_components(UrlPa
 
 }  // namespace
 
-Result<UrlPattern, UrlPatternError> UrlPattern::create(std::string_view pattern, std::optional<std::string_view> base_url,
+base::Result<UrlPattern, UrlPatternError> UrlPattern::create(std::string_view pattern, std::optional<std::string_view> base_url,
                                                        UrlPatternOptions options) {
     const std::string text = well_formed(pattern);
     auto init = parse_constructor_string(text);
-    if (!init.ok()) return err(std::move(init).error());
+    if (!init.ok()) return base::err(std::move(init).error());
     if (!base_url && !init->protocol) {
-        return err(UrlPatternError{"relative constructor string '" + text + "' without a base URL"});
+        return base::err(UrlPatternError{"relative constructor string '" + text + "' without a base URL"});
     }
     if (base_url) init->base_url = well_formed(*base_url);
     return create(*init, options);
 }
 
-Result<UrlPattern, UrlPatternError> UrlPattern::create(const UrlPatternInit& init, UrlPatternOptions options) {
+base::Result<UrlPattern, UrlPatternError> UrlPattern::create(const UrlPatternInit& init, UrlPatternOptions options) {
     auto processed = process_init(well_formed(init), InitKind::Pattern);
-    if (!processed.ok()) return err(std::move(processed).error());
+    if (!processed.ok()) return base::err(std::move(processed).error());
     auto components = compile_components(std::move(processed).value(), options);
-    if (!components.ok()) return err(std::move(components).error());
+    if (!components.ok()) return base::err(std::move(components).error());
     return UrlPattern(std::make_shared<const CompiledUrlPattern>(std::move(components).value()));
 }
 

@@ -2,7 +2,7 @@
 // canonicalisation, compilation and matching.
 #pragma once
 
-#include "support/result.hpp"
+#include "base/result.hpp"
 #include "support/url/url.hpp"
 #include "support/urlpattern/url_pattern_error.hpp"
 
@@ -42,11 +42,11 @@ class CompiledUrlPattern;  // one compiled component each; defined in the implem
 class UrlPattern {
 public:
     // new URLPattern(input, baseURL, options) with a constructor string ...
-    static Result<UrlPattern, UrlPatternError> create(std::string_view pattern,
+    static base::Result<UrlPattern, UrlPatternError> create(std::string_view pattern,
                                                       std::optional<std::string_view> base_url = std::nullopt,
                                                       UrlPatternOptions options = {});
     // ... or with a component dictionary.
-    static Result<UrlPattern, UrlPatternError> create(const UrlPatternInit& init, UrlPatternOptions options = {});
+    static base::Result<UrlPattern, UrlPatternError> create(const UrlPatternInit& init, UrlPatternOptions options = {});
 
     // The component's pattern string as the Standard's getters return it.
     const std::string& pattern_string(Component c) const;
@@ -70,7 +70,7 @@ private:
 
 // The grant table's reading of an origin pattern: a constructor string whose absent or
 // empty search and hash, and absent, empty or "/" path name, become "*".
-Result<UrlPattern, UrlPatternError> parse_url_pattern(std::string_view text);
+base::Result<UrlPattern, UrlPatternError> parse_url_pattern(std::string_view text);
 bool url_pattern_matches(const UrlPattern& pattern, const url::Url& url);
 
 }  // namespace support::urlpattern

@@ -50,9 +50,9 @@ public:
         }
     }
 
-    support::Result<std::shared_ptr<lumen::MainWindow>, std::string> create_window(const lumen::WindowSettings&,
+    base::Result<std::shared_ptr<lumen::MainWindow>, std::string> create_window(const lumen::WindowSettings&,
                                                                                    lumen::PageViewOptions) override {
-        return support::err(std::string("no windows in this test"));
+        return base::err(std::string("no windows in this test"));
     }
 
 private:
@@ -96,10 +96,10 @@ TEST_F(RestartApplication, NewInstanceIsStartedBeforeTheExitSequenceCouldEndTheP
             silence_stdout();
             QueueRuntime runtime;
             lumen::AppBuilder builder = lumen::new_app_builder();
-            builder.set_setup_hook([this](lumen::App& app) -> support::Status<std::string> {
+            builder.set_setup_hook([this](lumen::App& app) -> base::Status<std::string> {
                 app.handle().shared().process_args = listing_arguments(listing);
                 std::thread([handle = app.handle()] { mirelune::update::restart_application(handle); }).detach();
-                return support::ok();
+                return base::ok();
             });
             lumen::RunHooks hooks;
             hooks.exit_process = [](int code) { std::_Exit(code); };

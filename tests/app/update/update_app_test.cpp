@@ -91,7 +91,7 @@ protected:
         server.set_routes({{kCheckTarget, {{"body", manifest.dump()}}}, {"/package", route}});
     }
 
-    support::Status<updater::UpdateError> run_update() {
+    base::Status<updater::UpdateError> run_update() {
         ::testing::internal::CaptureStdout();
         auto result = mirelune::update::update_app(handle, hooks);
         out = ::testing::internal::GetCapturedStdout();

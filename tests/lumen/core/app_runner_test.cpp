@@ -65,11 +65,11 @@ TEST(AppRunner, ReadyCreatesWindowsThenRunsSetupHookThenPluginsSeeReady) {
     lumen::AppBuilder builder;
     builder.add_plugin(log.plugin("first"));
     int hook_runs = 0;
-    builder.set_setup_hook([&](lumen::App& app) -> support::Status<std::string> {
+    builder.set_setup_hook([&](lumen::App& app) -> base::Status<std::string> {
         ++hook_runs;
         EXPECT_NE(app.handle().window("main"), nullptr) << "the window exists before the hook runs";
         log.entries.push_back("setup hook");
-        return support::ok();
+        return base::ok();
     });
     int exit_code = -1;
     runtime.script = [](FakeRuntime& r) { r.deliver(lumen::WindowEvent{"main", lumen::WindowEventKind::CloseRequested}); };
@@ -102,7 +102,7 @@ TEST(AppRunnerDeathTest, FailingSetupHookIsFatal) {
         {
             FakeRuntime runtime;
             lumen::AppBuilder builder;
-            builder.set_setup_hook([](lumen::App&) -> support::Status<std::string> { return support::err(std::string("boom")); });
+            builder.set_setup_hook([](lumen::App&) -> base::Status<std::string> { return base::err(std::string("boom")); });
             lumen::build_and_run_app_on(runtime, std::move(builder), one_window_context(), {[](int) {}});
         },
         ::testing::ExitedWithCode(101), "Failed to setup app: error encountered during setup hook: boom");

@@ -65,9 +65,9 @@ public:
         }
     }
 
-    support::Result<std::shared_ptr<MainWindow>, std::string> create_window(const WindowSettings& settings,
+    base::Result<std::shared_ptr<MainWindow>, std::string> create_window(const WindowSettings& settings,
                                                                             PageViewOptions options) override {
-        if (fail_window_creation) return support::err(std::string("no window today"));
+        if (fail_window_creation) return base::err(std::string("no window today"));
         auto window = std::make_shared<FakeWindow>(*this, settings.label, std::move(options));
         created.push_back(window);
         return std::shared_ptr<MainWindow>(window);

@@ -36,7 +36,7 @@ const Getter kGetters[] = {
     {"origin", [](const Url& u) { return u.origin(); }},
 };
 
-support::Result<Url, support::url::UrlError> parse_case(const std::string& input,
+base::Result<Url, support::url::UrlError> parse_case(const std::string& input,
                                                         const std::optional<std::string>& base) {
     return base ? parse_url(input, *base) : parse_url(input);
 }

@@ -6,7 +6,7 @@
 #include <utility>
 #include <variant>
 
-namespace support {
+namespace base {
 
 template <class E>
 struct Err {
@@ -72,4 +72,4 @@ using Status = Result<Unit, E>;
 
 inline Unit ok() { return {}; }
 
-}  // namespace support
+}  // namespace base
