@@ -8,6 +8,8 @@
 # download (the URL parser, and libcurl, which would need Schannel), the window shell's core
 # and its WebView2 backend (no WebView2 runtime runs here), and the program itself.
 
+enable_language(RC)
+
 # Windows 10 and later; only the UTF-16 ("W") forms of the system calls.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE NOMINMAX)
 
@@ -23,6 +25,8 @@ set_property(TARGET PkgConfig::LIBZIP APPEND PROPERTY INTERFACE_LINK_LIBRARIES z
 add_subdirectory(src/platform)
 add_subdirectory(src/support)
 add_subdirectory(src/updater)
+add_subdirectory(src/lumen/win32)
+add_subdirectory(src/app/windows)
 
 if(MIRELUNE_BUILD_TESTS)
   # Windows programs run through Wine in a prefix of this build tree's own.

@@ -43,6 +43,4 @@ bool is_valid_utf16(std::wstring_view utf16) {
     return true;
 }
 
-std::filesystem::path path_from_utf8(std::string_view utf8) { return std::filesystem::path(widen(utf8)); }
-
 }  // namespace platform::windows
