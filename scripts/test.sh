@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: a normal build (unit, conformance and end-to-end
-# tests), the same suite but the end-to-end tests under AddressSanitizer and
+# tests), the Windows build cross-compiled with mingw-w64 with its tests under Wine, the
+# same suite but the end-to-end tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and every fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +17,21 @@ cmake --build build/test -j "$jobs"
 
 echo "== tests"
 ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 600
+
+echo "== Windows build (mingw-w64) and its tests under Wine"
+bash scripts/install-windows-deps.sh build/windows-libs
+cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/x86_64-w64-mingw32.cmake \
+  -DMIRELUNE_WINDOWS_LIBS="$PWD/build/windows-libs/prefix" >/dev/null
+cmake --build build/windows -j "$jobs"
+# One Wine server for the whole run instead of one per test program.
+export WINEPREFIX=$PWD/build/windows/wine-prefix
+/usr/lib/wine/wineserver -p 2>/dev/null || true  # already running for this prefix: used as it is
+trap '/usr/lib/wine/wineserver -k || true' EXIT
+ctest --test-dir build/windows --output-on-failure -j "$jobs" --timeout 600
+/usr/lib/wine/wineserver -k || true
+trap - EXIT
+unset WINEPREFIX
 
 echo "== build with sanitizers"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIRELUNE_SANITIZE=ON -DMIRELUNE_BUILD_BENCH=OFF >/dev/null

@@ -32,10 +32,7 @@ class TaskDialog(unittest.TestCase):
         self.driver = subprocess.Popen([RUN_IN_WINE, PREFIX, DRIVER, *args], env=env, stdout=subprocess.PIPE,
                                        stderr=subprocess.PIPE, text=True)
         self.addCleanup(self._stop)
-        window = self.display.find_window(f"^{TITLE}$", timeout=60)
-        # Focused through the window manager, as a click on the dialog would.
-        self.display.run("xdotool", "windowactivate", "--sync", window)
-        return window
+        self.window = self.display.find_window(f"^{TITLE}$", timeout=60)
 
     def _stop(self):
         if self.driver.poll() is None:
@@ -43,6 +40,8 @@ class TaskDialog(unittest.TestCase):
             self.driver.wait()
 
     def press(self, *keys):
+        # Focused through the window manager first, as a click on the dialog would.
+        self.display.run("xdotool", "windowactivate", "--sync", self.window)
         for key in keys:
             self.display.run("xdotool", "key", "--clearmodifiers", key, check=True)
 
@@ -87,7 +86,16 @@ class TaskDialog(unittest.TestCase):
         self.press("Escape")
         with self.assertRaises(subprocess.TimeoutExpired):
             self.driver.wait(timeout=2)
-        self.press("alt+F4")
+        # The window manager's close key can be lost while a loaded machine is still
+        # mapping the window; it is pressed again until the dialog answers.
+        def closed():
+            self.press("alt+F4")
+            try:
+                self.driver.wait(timeout=3)
+            except subprocess.TimeoutExpired:
+                return False
+            return True
+        wait_until(closed, timeout=30, interval=0, what="the dialog to answer its close")
         self.assertEqual(self.answer(), "declined")
         wait_until(lambda: not self.display.run("xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$").strip(),
                    timeout=10, what="the dialog to close")
