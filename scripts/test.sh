@@ -24,14 +24,7 @@ cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/x86_64-w64-mingw32.cmake \
   -DMIRELUNE_WINDOWS_LIBS="$PWD/build/windows-libs/prefix" >/dev/null
 cmake --build build/windows -j "$jobs"
-# One Wine server for the whole run instead of one per test program.
-export WINEPREFIX=$PWD/build/windows/wine-prefix
-/usr/lib/wine/wineserver -p 2>/dev/null || true  # already running for this prefix: used as it is
-trap '/usr/lib/wine/wineserver -k || true' EXIT
-ctest --test-dir build/windows --output-on-failure -j "$jobs" --timeout 600
-/usr/lib/wine/wineserver -k || true
-trap - EXIT
-unset WINEPREFIX
+bash tests/windows/run-tests.sh build/windows "$jobs"
 
 echo "== build with sanitizers"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIRELUNE_SANITIZE=ON -DMIRELUNE_BUILD_BENCH=OFF >/dev/null

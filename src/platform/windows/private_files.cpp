@@ -98,21 +98,6 @@ base::Result<PrivateFileWriter, std::error_code> PrivateFileWriter::create(const
     return PrivateFileWriter(reinterpret_cast<std::intptr_t>(file));
 }
 
-PrivateFileWriter::PrivateFileWriter(PrivateFileWriter&& other) noexcept : handle_(other.handle_) {
-    other.handle_ = -1;
-}
-
-PrivateFileWriter& PrivateFileWriter::operator=(PrivateFileWriter&& other) noexcept {
-    if (this != &other) {
-        (void)close();
-        handle_ = other.handle_;
-        other.handle_ = -1;
-    }
-    return *this;
-}
-
-PrivateFileWriter::~PrivateFileWriter() { (void)close(); }
-
 base::Status<std::error_code> PrivateFileWriter::write(std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));

@@ -23,6 +23,7 @@ unsigned __stdcall thread_main(void* raw) {
 
 }  // namespace
 
+// The defaulted members need State complete, so each system defines them with its State.
 Thread::Thread(std::unique_ptr<State> state) : state_(std::move(state)) {}
 Thread::Thread(Thread&&) noexcept = default;
 Thread& Thread::operator=(Thread&&) noexcept = default;
