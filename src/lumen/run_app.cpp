@@ -66,7 +66,9 @@ public:
     AppRunner(Runtime& runtime, std::shared_ptr<AppShared> shared, AppSetupHook setup_hook,
               CommandTransportScript transport_script, RunHooks hooks)
         : runtime_(runtime), handle_(shared), shared_(std::move(shared)), setup_hook_(std::move(setup_hook)),
-          transport_script_(std::move(transport_script)), hooks_(std::move(hooks)) {}
+          transport_script_(std::move(transport_script)), hooks_(std::move(hooks)),
+          assets_(std::make_shared<const AssetResponder>(shared_->context.assets,
+                                                         shared_->context.configuration.app.security.content_policy)) {}
 
     void run() {
         shared_->loop = &runtime_;
@@ -105,12 +107,15 @@ private:
                 .global_api_scripts = {},
             });
             options.on_page_command = make_page_command_sink(shared_);
+            options.assets = assets_;
+            options.window_icon = shared_->context.default_window_icon;
             auto window = runtime_.create_window(settings, std::move(options));
             if (!window) support::fatal("Failed to setup app: " + window.error());
             std::lock_guard guard(shared_->windows_mutex);
             shared_->windows[settings.label] = std::move(window).value();
         }
         App app(handle_);
+        if (shared_->context.assets) shared_->context.assets->setup(app);
         auto hooked = setup_hook_(app);
         if (!hooked) support::fatal("Failed to setup app: error encountered during setup hook: " + hooked.error());
         dispatch_to_plugins(ReadyEvent{});
@@ -160,6 +165,7 @@ private:
     AppSetupHook setup_hook_;
     CommandTransportScript transport_script_;
     RunHooks hooks_;
+    std::shared_ptr<const AssetResponder> assets_;
     bool exited_ = false;
 };
 

@@ -1,8 +1,10 @@
 // The platform's side of the shell: the main loop, and windows with their page views.
 #pragma once
 
+#include "lumen/assets/asset_responder.hpp"
 #include "lumen/bridge/page_command_arrival.hpp"
 #include "lumen/config/window_settings.hpp"
+#include "lumen/icon_image.hpp"
 #include "lumen/loop_event.hpp"
 #include "lumen/main_loop.hpp"
 #include "lumen/window.hpp"
@@ -22,6 +24,8 @@ struct PageViewOptions {
     std::optional<std::filesystem::path> data_dir;  // where the web view keeps its profile
     std::vector<std::string> page_scripts;          // injected into every page, in order
     PageCommandSink on_page_command;                // takes the page's command requests
+    std::shared_ptr<const AssetResponder> assets;   // answers the asset scheme
+    std::optional<IconImage> window_icon;           // the icon of the window holding the view
 };
 
 class Runtime : public MainLoop {

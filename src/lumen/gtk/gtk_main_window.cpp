@@ -2,6 +2,7 @@
 
 #include "lumen/gtk/gtk_runtime.hpp"
 #include "lumen/gtk/web_view_factory.hpp"
+#include "lumen/gtk/window_icon.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -72,6 +73,7 @@ base::Result<std::shared_ptr<MainWindow>, std::string> GtkMainWindow::create(Gtk
 
     self->window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     apply_window_settings(GTK_WINDOW(self->window_), settings);
+    if (options.window_icon) set_window_icon(GTK_WINDOW(self->window_), *options.window_icon);
     gtk_container_add(GTK_CONTAINER(self->window_), GTK_WIDGET(*view));
     self->page_view_ = std::make_shared<GtkPageView>(*view, options.label, settings.label);
     commands->attach(self->page_view_);
