@@ -18,7 +18,8 @@ base::Result<std::vector<FrontEndFile>, std::string> read_front_end_files(const 
         std::ifstream input(walk->path(), std::ios::binary);
         if (!input) return base::err(walk->path().string() + ": cannot be read");
         FrontEndFile file;
-        file.key = "/" + walk->path().lexically_relative(directory).generic_string();
+        file.key = '/';
+        file.key += walk->path().lexically_relative(directory).generic_string();
         file.bytes.assign(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
         if (input.bad()) return base::err(walk->path().string() + ": cannot be read");
         files.push_back(std::move(file));
