@@ -10,6 +10,9 @@ constexpr std::size_t kThreadStackSize = 256 * 1024;
 // The most the thread hashes between two looks at the lock: a move of the package
 // waits for at most this much hashing.
 constexpr std::size_t kSliceSize = 64 * 1024;
+// An idle thread is woken once this much waits to be hashed, not for every chunk: the
+// HTTP client's chunks are small, and a wake-up costs more than hashing one.
+constexpr std::size_t kWakeBatch = 1024 * 1024;
 
 }  // namespace
 
@@ -41,12 +44,14 @@ void PackageHasher::append(PackageBuffer& package, std::span<const std::uint8_t>
         growing_ = false;
     }
     package.append(chunk);  // beyond what the thread may read, so outside the lock
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         package_ = package.bytes().data();
         published_ = package.size();
+        wake = idle_ && has_work();
     }
-    changed_.notify_all();
+    if (wake) changed_.notify_all();
 }
 
 MinisignPrehashDigest PackageHasher::finish() {
@@ -59,11 +64,17 @@ MinisignPrehashDigest PackageHasher::finish() {
     return prehash_.finish();
 }
 
+bool PackageHasher::has_work() const {
+    return stopping_ || (!growing_ && (ending_ || published_ - hashed_ >= kWakeBatch));
+}
+
 void PackageHasher::hash_as_published() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || (!growing_ && (ending_ || hashed_ < published_)); });
-        if (stopping_ || hashed_ == published_) return;
+        idle_ = true;
+        changed_.wait(lock, [this] { return has_work(); });
+        idle_ = false;
+        if (stopping_ || hashed_ == published_) return;  // the end: all is hashed
         const std::uint8_t* from = package_ + hashed_;
         const std::size_t length = std::min(kSliceSize, published_ - hashed_);
         reading_ = true;
@@ -72,7 +83,7 @@ void PackageHasher::hash_as_published() {
         lock.lock();
         reading_ = false;
         hashed_ += length;
-        changed_.notify_all();
+        if (growing_) changed_.notify_all();
     }
 }
 

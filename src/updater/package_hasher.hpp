@@ -36,16 +36,18 @@ public:
 private:
     PackageHasher() = default;
     void hash_as_published();
+    bool has_work() const;  // with mutex_ held
 
     std::mutex mutex_;
     std::condition_variable changed_;
     // Guarded by mutex_: where the package is, how much of it may be read, how much is
-    // hashed, whether the thread is reading the package outside the lock, and whether
-    // the package waits to grow (the thread then starts no new read).
+    // hashed, whether the thread is reading the package outside the lock or waiting for
+    // work, and whether the package waits to grow (the thread then starts no new read).
     const std::uint8_t* package_ = nullptr;
     std::size_t published_ = 0;
     std::size_t hashed_ = 0;
     bool reading_ = false;
+    bool idle_ = false;
     bool growing_ = false;
     bool ending_ = false;   // hash what is published, then end
     bool stopping_ = false;  // end now
