@@ -35,7 +35,7 @@ PackageHasher::~PackageHasher() {
 
 void PackageHasher::append(PackageBuffer& package, std::span<const std::uint8_t> chunk) {
     // Growing in place leaves alone the bytes the thread reads; a move waits for its read.
-    if (!package.has_room_for(chunk.size()) && !package.make_room_in_place_for(chunk.size())) {
+    if (!package.make_room_in_place_for(chunk.size())) {
         std::unique_lock lock(mutex_);
         growing_ = true;
         changed_.wait(lock, [this] { return !reading_; });

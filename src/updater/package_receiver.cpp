@@ -6,8 +6,8 @@ PackageReceiver::PackageReceiver(std::string_view signature_b64, std::string_vie
     : signature_(decode_update_signature(signature_b64, pubkey_b64)) {}
 
 void PackageReceiver::append(std::span<const std::uint8_t> chunk) {
-    if (!hasher_started_) {
-        hasher_started_ = true;
+    if (!receiving_) {
+        receiving_ = true;
         // Without a thread the prehash is taken over the whole package in verify().
         if (signature_ && signature_->signature.prehashed) {
             if (auto started = PackageHasher::start()) hasher_ = std::move(*started);

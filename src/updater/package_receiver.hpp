@@ -31,7 +31,7 @@ private:
     base::Result<UpdateSignature, UpdateError> signature_;
     PackageBuffer package_;
     std::unique_ptr<PackageHasher> hasher_;  // from the first chunk, for a prehashed signature
-    bool hasher_started_ = false;
+    bool receiving_ = false;  // the first chunk has arrived
 };
 
 }  // namespace updater
