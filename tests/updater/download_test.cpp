@@ -230,7 +230,7 @@ TEST_F(PackageDownload, BrokenConnectionMidBodyIsAnHttpClientError) {
 }
 
 TEST_F(PackageDownload, AlteredPackageFailsVerificationAfterTheEnd) {
-    constexpr std::size_t kSize = 300000;  // several slices of the prehash, the last one short
+    constexpr std::size_t kSize = 3 * 1024 * 1024 + 4321;  // hashed partly while it arrives, partly at the end
     server_.set_routes({{"/setup.exe", {{"body_size", kSize}, {"chunk_size", 65536}}}});
     for (const SignatureForm form : kBothForms) {
         for (const std::size_t position : {std::size_t{0}, kSize / 2, kSize - 1}) {
