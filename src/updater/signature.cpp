@@ -1,9 +1,9 @@
 #include "updater/signature.hpp"
 
+#include "support/text/utf8.hpp"
 #include "updater/minisign_base64.hpp"
 #include "updater/minisign_public_key.hpp"
 #include "updater/minisign_signature.hpp"
-#include "updater/minisign_utf8.hpp"
 #include "updater/minisign_verify.hpp"
 
 #include <string>
@@ -22,7 +22,7 @@ base::Result<std::string, UpdateError> decode_file_text(std::string_view b64) {
     if (!bytes) {
         return base::err(UpdateError::carrying(UpdateErrorKind::Base64, "InvalidBase64", bytes.error().message));
     }
-    if (!is_valid_utf8(*bytes)) {
+    if (!support::text::is_valid_utf8(*bytes)) {
         return base::err(UpdateError::with_text(UpdateErrorKind::SignatureUtf8, std::string(b64)));
     }
     return std::string(bytes->begin(), bytes->end());

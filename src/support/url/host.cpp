@@ -3,7 +3,7 @@
 #include "support/url/host_serializer.hpp"
 #include "support/url/ip_address.hpp"
 #include "support/url/url.hpp"
-#include "support/url/utf8.hpp"
+#include "support/text/utf8.hpp"
 
 // Hosts are returned from named variables: with sanitizers on, GCC 12 wrongly warns of
 // uninitialized reads when a temporary Host is moved into the Result.
@@ -42,7 +42,7 @@ base::Result<Host, UrlError> parse_host(std::string_view input, bool is_opaque) 
         domain = decoded;
     }
     // A decoded byte sequence that is not UTF-8 would decode to U+FFFD, which no domain holds.
-    if (!detail::is_valid_utf8(domain)) return base::err(UrlError{"invalid domain"});
+    if (!text::is_valid_utf8(domain)) return base::err(UrlError{"invalid domain"});
 
     auto ascii_domain = domain_to_ascii(domain, false);
     if (!ascii_domain) return base::err(std::move(ascii_domain).error());

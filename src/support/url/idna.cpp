@@ -1,7 +1,7 @@
 // The domain parser.
 #include "support/url/code_points.hpp"
 #include "support/url/url.hpp"
-#include "support/url/utf8.hpp"
+#include "support/text/utf8.hpp"
 #include "support/url/uts46.hpp"
 
 namespace support::url {
@@ -10,7 +10,7 @@ base::Result<std::string, UrlError> domain_to_ascii(std::string_view domain, boo
     if (be_strict) return detail::uts46_to_ascii(domain, true);
 
     std::string result;
-    if (detail::is_ascii(domain)) {
+    if (text::is_ascii(domain)) {
         // An ASCII domain is only lowercased, whatever ToASCII would say of it.
         result.resize(domain.size());
         for (std::size_t i = 0; i < domain.size(); ++i) result[i] = detail::ascii_lowercase(domain[i]);

@@ -5,7 +5,7 @@
 #include "support/url/code_points.hpp"
 #include "support/url/path_segments.hpp"
 #include "support/url/url.hpp"
-#include "support/url/utf8.hpp"
+#include "support/text/utf8.hpp"
 
 #include <cstddef>
 #include <utility>
@@ -19,7 +19,7 @@ constexpr int kEof = -1;
 // or space removed when `trim`, ASCII tab and newline removed. Allocates only when a
 // byte has to change or go.
 std::string_view prepare_input(std::string_view raw, bool trim, std::string& storage) {
-    std::string_view input = detail::as_scalar_values(raw, storage);
+    std::string_view input = text::as_scalar_values(raw, storage);
     if (trim) {
         while (!input.empty() && detail::is_c0_control_or_space(static_cast<unsigned char>(input.front()))) {
             input.remove_prefix(1);

@@ -1,10 +1,9 @@
 #include "support/url/uts46.hpp"
 
-#include "support/url/utf8.hpp"
+#include "support/text/utf8.hpp"
 
 #include <unicode/uchar.h>
 #include <unicode/uidna.h>
-#include <unicode/utf8.h>
 
 #include <cstdint>
 #include <vector>
@@ -95,12 +94,10 @@ std::string processed_labels(const UIDNA* idna, std::string_view domain) {
 }
 
 bool has_right_to_left(std::string_view utf8) {
-    int32_t i = 0;
-    const auto length = static_cast<int32_t>(utf8.size());
-    while (i < length) {
-        UChar32 c = 0;
-        U8_NEXT(utf8.data(), i, length, c);
-        if (c >= 0 && is_right_to_left(c)) return true;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const text::DecodedCodePoint decoded = text::decode_utf8(utf8, i);
+        if (!decoded.is_error && is_right_to_left(static_cast<UChar32>(decoded.code_point))) return true;
+        i += decoded.length;
     }
     return false;
 }
@@ -175,7 +172,7 @@ UrlError domain_error() { return UrlError{"invalid domain"}; }
 base::Result<std::string, UrlError> uts46_to_ascii(std::string_view domain, bool be_strict) {
     const UIDNA* idna = uts46(be_strict);
     if (idna == nullptr) return base::err(UrlError{"IDNA data unavailable"});
-    if (domain.size() > INT32_MAX / 4 || !is_valid_utf8(domain)) return base::err(domain_error());
+    if (domain.size() > INT32_MAX / 4 || !text::is_valid_utf8(domain)) return base::err(domain_error());
 
     std::string ascii;
     if (domain.size() <= kRunBytes) {

@@ -1,6 +1,6 @@
 #include "support/urlpattern/tokenizer.hpp"
 
-#include "support/urlpattern/utf8.hpp"
+#include "support/text/utf8.hpp"
 
 #include <unicode/uchar.h>
 
@@ -39,7 +39,7 @@ public:
 
 private:
     void get_next() {
-        const DecodedCodePoint decoded = decode_utf8(input_, next_index_);
+        const text::DecodedCodePoint decoded = text::decode_utf8(input_, next_index_);
         code_point_ = decoded.code_point;
         next_index_ += decoded.length;
     }
