@@ -34,7 +34,7 @@ base::Result<EndpointAnswer, UpdateError> ask_endpoint(const UpdateClient& clien
     auto url = support::url::parse_url(expanded);
     if (!url) {
         return base::err(
-            UpdateError::carrying(UpdateErrorKind::UrlParse, "InvalidUrl", url.error().message + ": " + expanded));
+            UpdateError::carrying(UpdateErrorKind::UrlParse, "InvalidUrl", url.error().message() + ": " + expanded));
     }
 
     const HttpClientSettings http{std::string(updater_user_agent()), client.timeout, client.proxy};

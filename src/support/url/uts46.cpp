@@ -165,13 +165,13 @@ bool has_dns_length(std::string_view ascii) {
     }
 }
 
-UrlError domain_error() { return UrlError{"invalid domain"}; }
+UrlError domain_error() { return url_error(ValidationError::DomainToAscii); }
 
 }  // namespace
 
 base::Result<std::string, UrlError> uts46_to_ascii(std::string_view domain, bool be_strict) {
     const UIDNA* idna = uts46(be_strict);
-    if (idna == nullptr) return base::err(UrlError{"IDNA data unavailable"});
+    if (idna == nullptr) return base::err(domain_error());
     if (domain.size() > INT32_MAX / 4 || !text::is_valid_utf8(domain)) return base::err(domain_error());
 
     std::string ascii;

@@ -15,7 +15,7 @@ UrlPatternError invalid(std::string_view component, std::string_view value) {
 // The special-scheme URL that canonicalization parses component text into.
 base::Result<url::Url, UrlPatternError> dummy_url() {
     static const auto dummy = url::parse_url("https://dummy.invalid/");
-    if (!dummy.ok()) return base::err(UrlPatternError{"URL parser failure: " + dummy.error().message});
+    if (!dummy.ok()) return base::err(UrlPatternError{"URL parser failure: " + dummy.error().message()});
     return dummy.value();
 }
 

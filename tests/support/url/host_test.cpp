@@ -21,7 +21,7 @@ class HostParseTest : public ::testing::TestWithParam<HostCase> {};
 TEST_P(HostParseTest, ParsesAndSerializes) {
     const HostCase& c = GetParam();
     const auto host = parse_host(c.input, c.is_opaque);
-    ASSERT_EQ(host.ok(), c.serialized.has_value()) << (host ? serialize_host(*host) : host.error().message);
+    ASSERT_EQ(host.ok(), c.serialized.has_value()) << (host ? serialize_host(*host) : host.error().message());
     if (!host) return;
     EXPECT_EQ(serialize_host(*host), *c.serialized);
     // A serialized host parses back to itself.
@@ -82,7 +82,7 @@ class DomainToAsciiTest : public ::testing::TestWithParam<DomainCase> {};
 TEST_P(DomainToAsciiTest, FollowsTheDomainParser) {
     const DomainCase& c = GetParam();
     const auto ascii = domain_to_ascii(c.domain, c.be_strict);
-    ASSERT_EQ(ascii.ok(), c.ascii.has_value()) << (ascii ? ascii.value() : ascii.error().message);
+    ASSERT_EQ(ascii.ok(), c.ascii.has_value()) << (ascii ? ascii.value() : ascii.error().message());
     if (ascii) {
         EXPECT_EQ(ascii.value(), *c.ascii);
     }
