@@ -1,3 +1,6 @@
+// URL Pattern Standard, canonicalization: the encoding callbacks ("canonicalize a
+// protocol", "canonicalize a username", ...), each running the basic URL parser with a
+// state override on a dummy URL.
 #include "support/urlpattern/canonicalize.hpp"
 
 #include "support/url/url.hpp"
