@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Fetches the Unicode IDNA data files the build and the conformance tests read (Unicode's
-# own IdnaMappingTable.txt and IdnaTestV2.txt) from pinned Debian packages, and checks
+# Fetches the Unicode IDNA data files that the build (IdnaMappingTable.txt) and the
+# conformance tests (IdnaTestV2.txt) read, Unicode's own, from pinned Debian packages, and checks
 # each file against its SHA-256. Only the data files are extracted. Packages of Debian 13
 # come through a private apt configuration, so the system's sources stay as they are.
 # Does nothing when every file is present already.
