@@ -1,6 +1,7 @@
 #include "lumen/run_app.hpp"
 
 #include "lumen/bridge/page_command_sink.hpp"
+#include "lumen/clean_up.hpp"
 #include "lumen/bridge/page_scripts.hpp"
 #include "lumen/exit_hold.hpp"
 #include "lumen/shell_name.hpp"
@@ -123,11 +124,18 @@ private:
         }
         if (event.kind == WindowEventKind::Destroyed) {
             bool none_left = false;
+            std::shared_ptr<MainWindow> destroyed;
             {
                 std::lock_guard guard(shared_->windows_mutex);
-                shared_->windows.erase(event.label);
+                const auto found = shared_->windows.find(event.label);
+                if (found != shared_->windows.end()) {
+                    destroyed = std::move(found->second);
+                    shared_->windows.erase(found);
+                }
                 none_left = shared_->windows.empty();
             }
+            // What the page kept goes with its page view, even where a task still holds the view.
+            if (destroyed) destroyed->page_view()->resources().clear();
             if (none_left) runtime_.request_exit(0);
         }
     }
@@ -141,6 +149,7 @@ private:
     void exit_sequence(int code) {
         exited_ = true;
         dispatch_to_plugins(ExitEvent{code});
+        clean_up_before_exit(handle_);
         {
             std::lock_guard guard(shared_->windows_mutex);
             shared_->windows.clear();

@@ -132,3 +132,29 @@ TEST(StateStore, KeepsTheFirstValueOfAType) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Kept final : lumen::Resource {};
+
+TEST(AppRunner, PageViewResourcesAreReleasedWhenItsWindowGoesAndAtExit) {
+    for (const bool at_exit : {false, true}) {
+        FakeRuntime runtime;
+        std::shared_ptr<lumen::PageView> kept_view;  // held beyond the window, as a task would
+        runtime.script = [&](FakeRuntime& r) {
+            kept_view = r.created.at(0)->page_view();
+            kept_view->resources().add(std::make_shared<Kept>());
+            kept_view->resources().add(std::make_shared<Kept>());
+            if (at_exit) {
+                r.request_exit(0);
+            } else {
+                r.deliver(lumen::WindowEvent{"main", lumen::WindowEventKind::CloseRequested});
+            }
+        };
+        lumen::build_and_run_app_on(runtime, lumen::AppBuilder(), one_window_context(), {[](int) {}});
+        ASSERT_NE(kept_view, nullptr);
+        EXPECT_EQ(kept_view->resources().size(), 0u) << (at_exit ? "exit" : "window closed");
+    }
+}
+
+}  // namespace

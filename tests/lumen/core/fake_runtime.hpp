@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,15 @@ public:
     const std::string& window_label() const override { return window_; }
     std::string current_url() const override { return url; }
     void evaluate_script(const std::string& script) override { scripts.push_back(script); }
+    void post_script(std::string script) override {
+        std::lock_guard guard(posted_mutex);
+        posted_scripts.push_back(std::move(script));
+    }
 
     std::string url;
     std::vector<std::string> scripts;
+    std::mutex posted_mutex;
+    std::vector<std::string> posted_scripts;  // from any thread, guarded by `posted_mutex`
 
 private:
     std::string label_, window_;
