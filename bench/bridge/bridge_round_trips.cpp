@@ -7,7 +7,7 @@
 #include "lumen/bridge/page_scripts.hpp"
 #include "lumen/gtk/gtk_main_window.hpp"
 #include "lumen/gtk/web_view_factory.hpp"
-#include "lumen/shell_name.hpp"
+#include "lumen/names/shell_name.hpp"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #include "lumen/bridge/page_command_sink.hpp"
 #include "lumen/bridge/page_scripts.hpp"
 #include "lumen/exit_hold.hpp"
-#include "lumen/shell_name.hpp"
+#include "lumen/names/shell_name.hpp"
 #include "platform/paths.hpp"
 #include "platform/process.hpp"
 #include "support/fatal.hpp"

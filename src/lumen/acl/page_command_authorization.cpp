@@ -1,7 +1,7 @@
 #include "lumen/acl/page_command_authorization.hpp"
 
 #include "lumen/acl/command_access.hpp"
-#include "lumen/shell_name.hpp"
+#include "lumen/names/shell_name.hpp"
 
 #include <mutex>
 #include <utility>

@@ -2,7 +2,7 @@
 
 #include "lumen/application.hpp"
 #include "lumen/bridge/dispatch_page_command.hpp"
-#include "lumen/shell_name.hpp"
+#include "lumen/names/shell_name.hpp"
 
 #include <array>
 #include <string_view>

@@ -3,7 +3,7 @@
 #include "bridge_fixtures.hpp"
 #include "lumen/acl/grant_fixtures.hpp"
 #include "lumen/bridge/command_reply.hpp"
-#include "lumen/shell_name.hpp"
+#include "lumen/names/shell_name.hpp"
 
 #include <array>
 #include <string>
