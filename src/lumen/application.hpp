@@ -2,7 +2,7 @@
 #pragma once
 
 #include "lumen/app_context.hpp"
-#include "lumen/command_key.hpp"
+#include "lumen/bridge/command_key.hpp"
 #include "lumen/main_loop.hpp"
 #include "lumen/plugin.hpp"
 #include "lumen/plugin_registry.hpp"

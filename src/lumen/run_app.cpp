@@ -1,6 +1,6 @@
 #include "lumen/run_app.hpp"
 
-#include "lumen/bridge/page_command_sink.hpp"
+#include "lumen/page_command_sink.hpp"
 #include "lumen/bridge/page_scripts.hpp"
 #include "lumen/exit_hold.hpp"
 #include "lumen/names/shell_name.hpp"

@@ -4,7 +4,7 @@
 #include "lumen/acl/command_authority.hpp"
 #include "lumen/acl/origin_classifier.hpp"
 #include "lumen/bridge/page_command_arrival.hpp"
-#include "lumen/command_key.hpp"
+#include "lumen/bridge/command_key.hpp"
 #include "lumen/plugin.hpp"
 #include "lumen/plugin_registry.hpp"
 

@@ -1,4 +1,4 @@
-#include "lumen/bridge/page_command_sink.hpp"
+#include "lumen/page_command_sink.hpp"
 
 #include "lumen/application.hpp"
 #include "lumen/bridge/dispatch_page_command.hpp"
