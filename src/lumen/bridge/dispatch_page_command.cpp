@@ -2,6 +2,7 @@
 
 #include "lumen/acl/page_command_authorization.hpp"
 #include "lumen/bridge/command_reply.hpp"
+#include "lumen/names/plugin_command_name.hpp"
 
 #include <utility>
 #include <variant>
@@ -9,8 +10,6 @@
 namespace lumen {
 
 namespace {
-
-constexpr std::string_view kPluginPrefix = "plugin:";
 
 CommandError not_found(std::string_view name) {
     std::string text = "Command ";
@@ -27,15 +26,6 @@ std::optional<CommandHandler> plugin_handler(PluginRegistry& plugins, std::strin
 }
 
 }  // namespace
-
-std::optional<PluginCommandName> split_plugin_command(std::string_view name) {
-    if (!name.starts_with(kPluginPrefix)) return std::nullopt;
-    const std::string_view rest = name.substr(kPluginPrefix.size());
-    const auto bar = rest.find('|');
-    if (bar == std::string_view::npos) return PluginCommandName{rest, {}};
-    const std::string_view after = rest.substr(bar + 1);
-    return PluginCommandName{rest.substr(0, bar), after.substr(0, after.find('|'))};
-}
 
 DispatchOutcome dispatch_page_command(const PageCommandRoutes& routes, PageCommandArrival arrival) {
     CommandRequest& request = arrival.request;

@@ -28,12 +28,4 @@ struct PageCommandRoutes {
 // plug-in command.
 DispatchOutcome dispatch_page_command(const PageCommandRoutes& routes, PageCommandArrival arrival);
 
-struct PluginCommandName {
-    std::string_view plugin;
-    std::string_view command;
-};
-// "plugin:shell|open" → shell and open; the command ends at a further bar. Unset for names
-// without the "plugin:" prefix.
-std::optional<PluginCommandName> split_plugin_command(std::string_view name);
-
 }  // namespace lumen

@@ -203,26 +203,4 @@ TEST_F(DispatchTest, AHandlerThatAnswersAndDeclinesIsFatal) {
     EXPECT_EXIT(dispatch("greet"), ::testing::ExitedWithCode(101), "resolver consumed");
 }
 
-TEST(SplitPluginCommand, TakesThePluginAndTheCommandBetweenTheBars) {
-    struct Case {
-        const char* name;
-        std::optional<std::pair<std::string, std::string>> parts;
-    };
-    for (const Case& c : {
-             Case{"plugin:shell|open", std::pair{"shell", "open"}},
-             Case{"plugin:shell|open|more", std::pair{"shell", "open"}},
-             Case{"plugin:shell", std::pair{"shell", ""}},
-             Case{"plugin:|open", std::pair{"", "open"}},
-             Case{"greet", std::nullopt},
-             Case{"Plugin:shell|open", std::nullopt},
-         }) {
-        const auto split = lumen::split_plugin_command(c.name);
-        ASSERT_EQ(split.has_value(), c.parts.has_value()) << c.name;
-        if (split) {
-            EXPECT_EQ(split->plugin, c.parts->first) << c.name;
-            EXPECT_EQ(split->command, c.parts->second) << c.name;
-        }
-    }
-}
-
 }  // namespace
