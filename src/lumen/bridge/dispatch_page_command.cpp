@@ -18,13 +18,6 @@ CommandError not_found(std::string_view name) {
     return CommandError::text(std::move(text));
 }
 
-// The plug-in's handler, copied out so that it runs without the registry's lock.
-std::optional<CommandHandler> plugin_handler(PluginRegistry& plugins, std::string_view name) {
-    std::optional<CommandHandler> handler;
-    plugins.with_plugin(name, [&](Plugin& plugin) { handler = plugin.command_handler; });
-    return handler;
-}
-
 }  // namespace
 
 DispatchOutcome dispatch_page_command(const PageCommandRoutes& routes, PageCommandArrival arrival) {
@@ -53,7 +46,7 @@ DispatchOutcome dispatch_page_command(const PageCommandRoutes& routes, PageComma
 
     bool taken = false;
     if (plugin_command) {
-        if (auto handler = plugin_handler(routes.plugins, plugin_command->plugin)) taken = (*handler)(invocation);
+        if (auto handler = routes.plugin_handler(plugin_command->plugin)) taken = (*handler)(invocation);
     } else {
         taken = routes.app_handler(invocation);
     }

@@ -3,22 +3,25 @@
 
 #include "lumen/acl/command_authority.hpp"
 #include "lumen/acl/origin_classifier.hpp"
-#include "lumen/bridge/page_command_arrival.hpp"
+#include "lumen/bridge/command_invocation.hpp"
 #include "lumen/bridge/command_key.hpp"
-#include "lumen/plugin.hpp"
-#include "lumen/plugin_registry.hpp"
+#include "lumen/bridge/page_command_arrival.hpp"
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
 namespace lumen {
+
+// The command handler of the plug-in of that name, unset when none is registered.
+using PluginHandlerLookup = std::function<std::optional<CommandHandler>(std::string_view plugin)>;
 
 // Where page commands go.
 struct PageCommandRoutes {
     const CommandKey& key;
     acl::CommandAuthority& authority;
     const acl::OriginClassifier& classifier;
-    PluginRegistry& plugins;
+    const PluginHandlerLookup& plugin_handler;
     const CommandHandler& app_handler;
 };
 

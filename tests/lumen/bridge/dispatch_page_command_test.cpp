@@ -4,6 +4,7 @@
 #include "lumen/acl/grant_fixtures.hpp"
 #include "lumen/bridge/command_reply.hpp"
 #include "lumen/names/shell_name.hpp"
+#include "lumen/plugin_registry.hpp"
 
 #include <array>
 #include <string>
@@ -75,7 +76,10 @@ protected:
         request.callback = 11;
         request.error = 12;
         request.key = key.value_or(key_.text());
-        const lumen::PageCommandRoutes routes{key_, authority_, classifier_, plugins_, app_handler_};
+        const lumen::PluginHandlerLookup plugin_handler = [this](std::string_view plugin) {
+            return plugins_.command_handler(plugin);
+        };
+        const lumen::PageCommandRoutes routes{key_, authority_, classifier_, plugin_handler, app_handler_};
         return lumen::dispatch_page_command(
             routes, lumen::PageCommandArrival{std::make_shared<FakePageView>(page_url), acl_test::url(page_url),
                                               std::move(request), bridge_test::recording_responder(replies_)});
