@@ -6,8 +6,9 @@
 
 namespace lumen {
 
-// Closes the window and page-view resource tables. The shell keeps no resources per
-// window or page view yet; this is where they will be released once it does.
+// Closes the window and page-view resource tables.
+// Pending: the shell keeps no resources per window or page view yet; they are released
+// here once it does.
 void clean_up_before_exit(const ApplicationHandle& handle);
 
 }  // namespace lumen

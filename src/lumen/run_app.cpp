@@ -20,6 +20,7 @@ PluginList make_core_plugins() {
     return plugins;
 }
 
+// Pending: there are no page channels yet; the channel-fetch command is answered as not found.
 Plugin make_channel_plugin() {
     Plugin plugin;
     plugin.name = std::string(kChannelPluginName);
@@ -102,7 +103,7 @@ private:
                 .page_view_label = settings.label,
                 .global_page_api = configuration.app.global_page_api,
                 .plugin_scripts = plugin_page_scripts(shared_->plugins),
-                .global_api_scripts = {},
+                .global_api_scripts = {},  // Pending: no plug-in has a global page-API script yet
             });
             options.on_page_command = make_page_command_sink(shared_);
             auto window = runtime_.create_window(settings, std::move(options));
