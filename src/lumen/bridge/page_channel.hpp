@@ -4,7 +4,7 @@
 // and the page hands the messages on in index order.
 #pragma once
 
-#include "lumen/window.hpp"
+#include "lumen/bridge/page_view.hpp"
 
 #include <atomic>
 #include <cstdint>

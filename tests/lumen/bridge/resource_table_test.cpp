@@ -1,4 +1,4 @@
-#include "lumen/resource_table.hpp"
+#include "lumen/bridge/resource_table.hpp"
 
 #include <gtest/gtest.h>
 
