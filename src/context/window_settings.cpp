@@ -8,7 +8,7 @@ base::Result<lumen::WindowSettings, std::string> make_main_window_settings() {
     lumen::WindowSettings window;
     window.label = std::string(kMainWindowLabel);
     auto url = support::url::parse_url(deployment::kServiceUrl);
-    if (!url) return base::err("invalid service URL `" + std::string(deployment::kServiceUrl) + "`: " + url.error().message);
+    if (!url) return base::err("invalid service URL `" + std::string(deployment::kServiceUrl) + "`: " + url.error().message());
     window.url = lumen::ExternalUrl{std::move(url).value()};
     window.user_agent = std::string(kUserAgent);
     window.title = std::string(kDisplayName);

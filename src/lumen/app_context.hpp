@@ -15,6 +15,7 @@ namespace lumen {
 struct AppContext {
     AppConfiguration configuration;
     PackageIdentity package_identity;
+    // Pending: no window icon is embedded yet, so this stays unset and nothing reads it.
     std::optional<std::vector<std::uint8_t>> app_icon;
     // Consulted for every page command; shared because it holds its lock.
     std::shared_ptr<acl::CommandAuthority> command_authority;

@@ -1,7 +1,10 @@
 #include "updater/signature.hpp"
 
+#include "support/text/utf8.hpp"
 #include "updater/minisign_base64.hpp"
-#include "updater/minisign_utf8.hpp"
+#include "updater/minisign_public_key.hpp"
+#include "updater/minisign_signature.hpp"
+#include "updater/minisign_verify.hpp"
 
 #include <string>
 
@@ -24,7 +27,7 @@ base::Result<std::string, UpdateError> decode_file_text(std::string_view b64) {
     if (!bytes) {
         return base::err(UpdateError::carrying(UpdateErrorKind::Base64, "InvalidBase64", bytes.error().message));
     }
-    if (!is_valid_utf8(*bytes)) {
+    if (!support::text::is_valid_utf8(*bytes)) {
         return base::err(UpdateError::with_text(UpdateErrorKind::SignatureUtf8, std::string(b64)));
     }
     return std::string(bytes->begin(), bytes->end());

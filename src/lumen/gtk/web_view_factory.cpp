@@ -2,7 +2,7 @@
 
 #include "lumen/gtk/command_scheme.hpp"
 #include "lumen/gtk/message_channel.hpp"
-#include "lumen/shell_name.hpp"
+#include "lumen/names/shell_name.hpp"
 
 #include <glib/gstdio.h>
 #include <webkit2/webkit2.h>
@@ -23,7 +23,7 @@ WebKitWebContext* make_web_context(const PageViewOptions& options) {
     return context;
 }
 
-// The asset scheme serves nothing yet.
+// Pending: the asset scheme serves no embedded front end yet; every request is answered 404.
 void on_asset_request(WebKitURISchemeRequest* request, gpointer) {
     GInputStream* empty = g_memory_input_stream_new();
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(empty, 0);
