@@ -27,6 +27,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+bash "$(dirname "$0")/fetch-unicode-data.sh"
+
 # The front end (frontend/) builds with Node.js 20.19 or later and npm 10 or later; the
 # build installs its packages with npm ci.
 at_least() {  # at_least NAME VERSION MINIMUM

@@ -17,6 +17,7 @@ namespace lumen {
 struct AppContext {
     AppConfiguration configuration;
     PackageIdentity package_identity;
+    // An application icon of its own; the program has none.
     std::optional<std::vector<std::uint8_t>> app_icon;
     std::optional<IconImage> default_window_icon;
     // The table in an allocation of its own, shared with the page views that serve it.

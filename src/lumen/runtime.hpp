@@ -1,4 +1,5 @@
-// The platform's side of the shell: the main loop, and windows with their page views.
+// The platform's side of the shell: the main loop, windows with their page views, and
+// message dialogs.
 #pragma once
 
 #include "lumen/assets/asset_responder.hpp"
@@ -7,6 +8,7 @@
 #include "lumen/icon_image.hpp"
 #include "lumen/loop_event.hpp"
 #include "lumen/main_loop.hpp"
+#include "lumen/message_dialog.hpp"
 #include "lumen/window.hpp"
 #include "base/result.hpp"
 
@@ -37,6 +39,14 @@ public:
 
     virtual base::Result<std::shared_ptr<MainWindow>, std::string> create_window(const WindowSettings& settings,
                                                                                     PageViewOptions options) = 0;
+
+    // Shows a message dialog and returns at once; loop thread only. `on_answer` is called
+    // once, on the loop thread, when the dialog is closed. On an error (no display) nothing
+    // is shown and `on_answer` is not called.
+    virtual base::Status<std::string> show_message_dialog(const MessageDialogSpec& spec, MessageAnswer on_answer) = 0;
+
+    // Whether the calling thread is the one running the loop.
+    virtual bool runs_on_loop_thread() const = 0;
 };
 
 }  // namespace lumen

@@ -1,16 +1,15 @@
 #include "updater/install_command.hpp"
 
+#include "support/text/utf8.hpp"
 #include "updater/install_arguments.hpp"
-#include "updater/minisign_utf8.hpp"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace updater {
 
 std::string msiexec_path() {
     const char* root = std::getenv("SYSTEMROOT");
-    if (root == nullptr || !is_valid_utf8({reinterpret_cast<const std::uint8_t*>(root), std::strlen(root)})) {
+    if (root == nullptr || !support::text::is_valid_utf8(std::string_view(root))) {
         return "msiexec.exe";
     }
     return std::string(root) + "\\System32\\msiexec.exe";

@@ -1,6 +1,6 @@
 #include "lumen/gtk/asset_scheme.hpp"
 
-#include "lumen/shell_name.hpp"
+#include "lumen/names/shell_name.hpp"
 
 #include <string>
 

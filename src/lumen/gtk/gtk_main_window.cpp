@@ -1,5 +1,6 @@
 #include "lumen/gtk/gtk_main_window.hpp"
 
+#include "lumen/gtk/command_scheme_delivery.hpp"
 #include "lumen/gtk/gtk_runtime.hpp"
 #include "lumen/gtk/web_view_factory.hpp"
 #include "lumen/gtk/window_icon.hpp"
@@ -24,6 +25,12 @@ std::string GtkPageView::current_url() const {
 void GtkPageView::evaluate_script(const std::string& script) {
     webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, nullptr, nullptr);
+}
+
+void GtkPageView::post_script(std::string script) {
+    run_on_main_thread([weak_view = weak_from_this(), script = std::move(script)] {
+        if (auto view = weak_view.lock()) view->evaluate_script(script);
+    });
 }
 
 namespace {

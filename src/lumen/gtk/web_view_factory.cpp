@@ -3,7 +3,7 @@
 #include "lumen/gtk/asset_scheme.hpp"
 #include "lumen/gtk/command_scheme.hpp"
 #include "lumen/gtk/message_channel.hpp"
-#include "lumen/shell_name.hpp"
+#include "lumen/names/shell_name.hpp"
 
 #include <glib/gstdio.h>
 #include <webkit2/webkit2.h>

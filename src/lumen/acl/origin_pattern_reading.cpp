@@ -1,14 +1,17 @@
-// The grant table's reading of origin patterns.
+#include "lumen/acl/origin_pattern_reading.hpp"
+
 #include "support/urlpattern/constructor_string_parser.hpp"
-#include "support/urlpattern/url_pattern.hpp"
 #include "support/urlpattern/utf8.hpp"
 
-namespace support::urlpattern {
+namespace lumen::acl {
+
+using support::urlpattern::UrlPattern;
+using support::urlpattern::UrlPatternError;
 
 base::Result<UrlPattern, UrlPatternError> parse_url_pattern(std::string_view text) {
     // A port the text does not give stays absent, and so matches any port.
-    const std::string well_formed = repair_utf8(text).value_or(std::string(text));
-    auto init = parse_constructor_string(well_formed, UnnamedPort::Absent);
+    const std::string well_formed = support::urlpattern::repair_utf8(text).value_or(std::string(text));
+    auto init = support::urlpattern::parse_constructor_string(well_formed, support::urlpattern::UnnamedPort::Absent);
     if (!init.ok()) return base::err(std::move(init).error());
     if (!init->protocol) return base::err(UrlPatternError{"origin pattern '" + well_formed + "' names no scheme"});
     if (!init->search || init->search->empty()) init->search = "*";
@@ -17,6 +20,6 @@ base::Result<UrlPattern, UrlPatternError> parse_url_pattern(std::string_view tex
     return UrlPattern::create(*init);
 }
 
-bool url_pattern_matches(const UrlPattern& pattern, const url::Url& url) { return pattern.test(url); }
+bool url_pattern_matches(const UrlPattern& pattern, const support::url::Url& url) { return pattern.test(url); }
 
-}  // namespace support::urlpattern
+}  // namespace lumen::acl

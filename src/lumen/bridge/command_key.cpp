@@ -1,4 +1,4 @@
-#include "lumen/command_key.hpp"
+#include "lumen/bridge/command_key.hpp"
 
 #include "platform/random.hpp"
 #include "support/codec/z85.hpp"

@@ -1,8 +1,8 @@
-#include "lumen/bridge/page_command_sink.hpp"
+#include "lumen/page_command_sink.hpp"
 
 #include "lumen/application.hpp"
 #include "lumen/bridge/dispatch_page_command.hpp"
-#include "lumen/shell_name.hpp"
+#include "lumen/names/shell_name.hpp"
 
 #include <array>
 #include <string_view>
@@ -24,7 +24,10 @@ PageCommandSink make_page_command_sink(const std::shared_ptr<AppShared>& app) {
     return [weak_app, classifier, authority](PageCommandArrival arrival) {
         const std::shared_ptr<AppShared> shared = weak_app.lock();
         if (!shared) return DispatchOutcome::Dropped;
-        const PageCommandRoutes routes{shared->key, *authority, *classifier, shared->plugins, shared->command_handler};
+        const PluginHandlerLookup plugin_handler = [&shared](std::string_view name) {
+            return shared->plugins.command_handler(name);
+        };
+        const PageCommandRoutes routes{shared->key, *authority, *classifier, plugin_handler, shared->command_handler};
         return dispatch_page_command(routes, std::move(arrival));
     };
 }

@@ -2,6 +2,7 @@
 // and url_pattern_matches on parsed page URLs.
 #include "allocation_counter.hpp"
 #include "support/url/url.hpp"
+#include "lumen/acl/origin_pattern_reading.hpp"
 #include "support/urlpattern/url_pattern.hpp"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,8 @@
 namespace {
 
 using support::urlpattern::Component;
-using support::urlpattern::parse_url_pattern;
-using support::urlpattern::url_pattern_matches;
+using lumen::acl::parse_url_pattern;
+using lumen::acl::url_pattern_matches;
 using support::urlpattern::UrlPattern;
 
 constexpr const char* kGrantPattern = "https://*.example.com";
