@@ -18,10 +18,24 @@ find_package(nlohmann_json 3.10 REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+# Brotli's static libraries, under the names the Linux build's pkg-config gives them (its
+# own pkg-config files name the DLL import libraries).
+add_library(PkgConfig::BROTLICOMMON STATIC IMPORTED)
+set_target_properties(PkgConfig::BROTLICOMMON PROPERTIES
+  IMPORTED_LOCATION ${MIRELUNE_WINDOWS_LIBS}/lib/libbrotlicommon-static.a
+  INTERFACE_INCLUDE_DIRECTORIES ${MIRELUNE_WINDOWS_LIBS}/include)
+foreach(part DEC ENC)
+  string(TOLOWER ${part} name)
+  add_library(PkgConfig::BROTLI${part} STATIC IMPORTED)
+  set_target_properties(PkgConfig::BROTLI${part} PROPERTIES
+    IMPORTED_LOCATION ${MIRELUNE_WINDOWS_LIBS}/lib/libbrotli${name}-static.a
+    INTERFACE_LINK_LIBRARIES PkgConfig::BROTLICOMMON)
+endforeach()
 # The static libzip: declarations without dllimport, and its private dependencies.
 set_property(TARGET PkgConfig::LIBZIP APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS ZIP_STATIC)
 set_property(TARGET PkgConfig::LIBZIP APPEND PROPERTY INTERFACE_LINK_LIBRARIES z advapi32)
 
+add_subdirectory(src/base)
 add_subdirectory(src/platform)
 add_subdirectory(src/support)
 add_subdirectory(src/updater)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: a normal build (unit, conformance and end-to-end
-# tests), the Windows build cross-compiled with mingw-w64 with its tests under Wine, the
-# same suite but the end-to-end tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and every fuzz target for a bounded time.
+# Builds and runs the whole test suite: the layering check of the includes and libraries
+# under src/, a normal build (unit, conformance and end-to-end tests), the Windows build
+# cross-compiled with mingw-w64 with its tests under Wine, the same suite but the
+# end-to-end tests under AddressSanitizer and UndefinedBehaviorSanitizer, and every fuzz
+# target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +11,9 @@ bash scripts/install-deps.sh
 
 jobs=$(nproc)
 fuzz_seconds=${MIRELUNE_FUZZ_SECONDS:-30}
+
+echo "== layering"
+python3 scripts/check_layering.py
 
 echo "== build"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

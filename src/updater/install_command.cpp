@@ -1,15 +1,15 @@
 #include "updater/install_command.hpp"
 
-#include "updater/install_arguments.hpp"
-#include "updater/minisign_utf8.hpp"
 #include "base/utf8_path.hpp"
 #include "platform/environment.hpp"
+#include "support/text/utf8.hpp"
+#include "updater/install_arguments.hpp"
 
 namespace updater {
 
 std::string msiexec_path() {
     const auto root = platform::environment_variable("SYSTEMROOT");
-    if (!root || !is_valid_utf8({reinterpret_cast<const std::uint8_t*>(root->data()), root->size()})) {
+    if (!root || !support::text::is_valid_utf8(*root)) {
         return "msiexec.exe";
     }
     return *root + "\\System32\\msiexec.exe";
