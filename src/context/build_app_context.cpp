@@ -4,6 +4,7 @@
 #include "context/embedded/default_window_icon.hpp"
 #include "context/embedded/embedded_assets.hpp"
 #include "context/identity.hpp"
+#include "context/page_scripts/plugin_page_scripts.hpp"
 #include "context/permissions/grant_table_builder.hpp"
 #include "context/permissions/permission_manifests.hpp"
 #include "support/fatal.hpp"
@@ -52,7 +53,7 @@ lumen::AppContext build_app_context(std::source_location requested_at) {
         lumen::acl::new_command_authority(std::move(manifests), std::move(grants).value()));
 
     return lumen::AppContext{std::move(configuration), std::move(identity), std::nullopt, default_window_icon(),
-                             std::move(assets), std::move(authority)};
+                             std::move(assets), std::move(authority), plugin_page_scripts()};
 }
 
 }  // namespace mirelune::context

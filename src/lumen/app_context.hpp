@@ -10,9 +10,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace lumen {
+
+// Page-API scripts that the window shell adds to every page after the plug-ins' own page
+// scripts, unchanged and in list order; constant texts that live as long as the process.
+using PageScriptList = std::vector<std::string_view>;
 
 struct AppContext {
     AppConfiguration configuration;
@@ -24,6 +29,7 @@ struct AppContext {
     std::shared_ptr<const EmbeddedAssetTable> assets;
     // Consulted for every page command; shared because it holds its lock.
     std::shared_ptr<acl::CommandAuthority> command_authority;
+    std::optional<PageScriptList> page_scripts;
 };
 
 }  // namespace lumen

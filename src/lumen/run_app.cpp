@@ -57,6 +57,11 @@ std::vector<std::string> plugin_page_scripts(PluginRegistry& plugins) {
     return scripts;
 }
 
+std::vector<std::string> context_page_scripts(const AppContext& context) {
+    if (!context.page_scripts) return {};
+    return {context.page_scripts->begin(), context.page_scripts->end()};
+}
+
 // Runs the loop and the exit sequence.
 class AppRunner {
 public:
@@ -101,7 +106,7 @@ private:
                 .page_view_label = settings.label,
                 .global_page_api = configuration.app.global_page_api,
                 .plugin_scripts = plugin_page_scripts(shared_->plugins),
-                .global_api_scripts = {},  // Pending: no plug-in has a global page-API script yet
+                .global_api_scripts = context_page_scripts(shared_->context),
             });
             options.on_page_command = make_page_command_sink(shared_);
             options.assets = assets_;

@@ -123,6 +123,17 @@ TEST(AppContext, DevAndBundleSettings) {
                                                                      "icons/icon.ico"}));
 }
 
+TEST(AppContext, PageScriptsPutDialogShellAndUpdaterOnTheGlobalPageApiInThatOrder) {
+    ASSERT_TRUE(context().page_scripts);
+    const lumen::PageScriptList& scripts = *context().page_scripts;
+    ASSERT_EQ(scripts.size(), 3u);
+    const char* properties[] = {"dialog", "shell", "updater"};
+    for (std::size_t i = 0; i < scripts.size(); ++i) {
+        const std::string defines = std::string("Object.defineProperty(window.__LUMEN__, \"") + properties[i] + "\"";
+        EXPECT_NE(scripts[i].find(defines), std::string_view::npos) << properties[i];
+    }
+}
+
 TEST(AppContext, SameConfigurationOnEveryBuild) {
     const auto again = mirelune::context::build_app_context();
     EXPECT_EQ(again.configuration.plugins.at("updater"), context().configuration.plugins.at("updater"));

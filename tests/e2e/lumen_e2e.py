@@ -194,7 +194,10 @@ class _QuietHandler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
-        status, content_type, payload = route(self) if callable(route) else route
+        answer = route(self) if callable(route) else route
+        if answer is None:
+            return  # the route wrote its answer itself
+        status, content_type, payload = answer
         if isinstance(payload, str):
             payload = payload.encode()
         self.send_response(status)
@@ -209,7 +212,8 @@ class _QuietHandler(http.server.BaseHTTPRequestHandler):
 
 class HttpsServer:
     """A threaded https server on 127.0.0.1:443 whose certificate covers the test host
-    names. `routes` maps a path to (status, content type, body) or to a callable giving it."""
+    names. `routes` maps a path to (status, content type, body) or to a callable giving it
+    (or answering itself and giving None)."""
 
     def __init__(self, routes, port=443, cert="server"):
         handler = type("Handler", (_QuietHandler,), {"routes": dict(routes), "requests": [],

@@ -1,4 +1,5 @@
 #include "updater/content_length.hpp"
+#include "updater/http_headers.hpp"
 #include "updater/http_status.hpp"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,21 @@ TEST(ContentLength, ReadsOnlyPlainDecimalNumbers) {
         {"1\xc2\xb2", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_content_length(c.value), c.total) << '"' << c.value << '"';
+}
+
+// Names are RFC 9110 tokens; values refuse control bytes other than tab, and DEL.
+TEST(HeaderText, NamesAreTokensAndValuesHoldNoControlBytes) {
+    for (std::string_view name : {"X-Page", "accept", "a!#$%&'*+-.^_`|~9"}) EXPECT_TRUE(is_valid_header_name(name)) << name;
+    for (std::string_view name : {"", "bad name", "a:b", "a\r\nX-Injected", "(a)", "a/b", "\xc3\xa4", "a\"b", "a,b"}) {
+        EXPECT_FALSE(is_valid_header_name(name)) << name;
+    }
+    for (std::string_view value : {"", "a b", "tab\there", "\xc3\xa4 obs-text", "!~"}) {
+        EXPECT_TRUE(is_valid_header_value(value)) << value;
+    }
+    for (std::string_view value : {std::string_view("a\r\nX-Injected: 1"), std::string_view("a\nb"), std::string_view("a\x01"),
+                                   std::string_view("\x7f"), std::string_view("a\0b", 3)}) {
+        EXPECT_FALSE(is_valid_header_value(value)) << value;
+    }
 }
 
 TEST(ContentLength, TakesTheFirstHeaderWhateverItsCase) {

@@ -2,7 +2,7 @@
 
 #include "app/update/download_progress.hpp"
 #include "app/update/restart_application.hpp"
-#include "app/update/update_client_for_app.hpp"
+#include "plugins/updater/update_client_for_app.hpp"
 #include "app/update/update_dialogs.hpp"
 #include "support/console.hpp"
 #include "updater/check.hpp"
@@ -27,7 +27,7 @@ bool ask(const lumen::ApplicationHandle& handle, const UpdateFlowHooks& hooks,
 
 base::Status<updater::UpdateError> update_app(const lumen::ApplicationHandle& handle,
                                                  const UpdateFlowHooks& hooks) {
-    auto client = update_client_for_app(handle);
+    auto client = plugins::updater::update_client_for_app(handle);
     if (!client) return base::err(std::move(client).error());
     auto checked = updater::check_for_update(*client);
     if (!checked) return base::err(std::move(checked).error());

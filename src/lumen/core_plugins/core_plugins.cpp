@@ -1,5 +1,7 @@
 #include "lumen/core_plugins/core_plugins.hpp"
 
+#include "lumen/core_plugins/resources/resources_plugin.hpp"
+
 #include <utility>
 
 namespace lumen {
@@ -19,7 +21,7 @@ PluginList make_core_plugins() {
     append_replacing(plugins, make_named_plugin("window"));
     append_replacing(plugins, make_named_plugin("webview"));
     append_replacing(plugins, make_named_plugin("app"));
-    append_replacing(plugins, make_named_plugin("resources"));
+    append_replacing(plugins, make_resources_plugin());
     append_replacing(plugins, make_named_plugin("image"));
     append_replacing(plugins, make_named_plugin("menu"));
     return plugins;

@@ -1,6 +1,9 @@
 # Writes OUTPUT, a header that holds the text of INPUT as a raw string literal named
-# k<CamelCaseName>Script in namespace lumen::js (NAME is the file's snake-case stem).
-# Run with cmake -P; the header is rewritten only when its text changes.
+# k<CamelCaseName>Script in namespace NAMESPACE, lumen::js unless given (NAME is the file's
+# snake-case stem). Run with cmake -P; the header is rewritten only when its text changes.
+if(NOT NAMESPACE)
+  set(NAMESPACE "lumen::js")
+endif()
 file(READ "${INPUT}" text)
 string(FIND "${text}" ")lumenjs\"" clash)
 if(NOT clash EQUAL -1)
@@ -17,9 +20,9 @@ foreach(word IN LISTS words)
 endforeach()
 
 set(header "// Generated from ${NAME}.js at build time.\n#pragma once\n\n#include <string_view>\n\n")
-string(APPEND header "namespace lumen::js {\n\ninline constexpr std::string_view k${camel}Script = R\"lumenjs(")
+string(APPEND header "namespace ${NAMESPACE} {\n\ninline constexpr std::string_view k${camel}Script = R\"lumenjs(")
 string(APPEND header "${text}")
-string(APPEND header ")lumenjs\";\n\n}  // namespace lumen::js\n")
+string(APPEND header ")lumenjs\";\n\n}  // namespace ${NAMESPACE}\n")
 file(WRITE "${OUTPUT}.new" "${header}")
 file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.new")

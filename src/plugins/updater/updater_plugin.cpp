@@ -1,6 +1,10 @@
 #include "plugins/updater/updater_plugin.hpp"
 
 #include "lumen/application.hpp"
+#include "lumen/bridge/command_reply.hpp"
+#include "plugins/command_args.hpp"
+#include "plugins/state_link.hpp"
+#include "plugins/updater/updater_commands.hpp"
 #include "support/fatal.hpp"
 #include "updater/settings_reader.hpp"
 
@@ -20,13 +24,27 @@ base::Result<UpdaterState, std::string> make_updater_state(const nlohmann::json&
     return state;
 }
 
-lumen::Plugin build_updater_plugin(UpdaterPluginOptions options) {
+lumen::Plugin build_updater_plugin(UpdaterPluginOptions options, ::updater::InstallEnvironment install_environment) {
+    auto link = std::make_shared<StateLink<UpdaterCommandContext>>();
     lumen::PluginBuilder builder("updater");
-    builder.set_setup_hook([options = std::move(options)](lumen::ApplicationHandle& app, const nlohmann::json& slice)
-                               -> base::Status<lumen::PluginSetupError> {
+    builder.set_command_handler([link](lumen::CommandInvocation& invocation) {
+        const auto context = link->get();
+        if (!context) {
+            lumen::reject_command(invocation.replier, plugin_not_set_up("updater"));
+            return true;
+        }
+        return handle_updater_command(context, invocation);
+    });
+    builder.set_setup_hook([options = std::move(options), install_environment = std::move(install_environment),
+                            link](lumen::ApplicationHandle& app,
+                                  const nlohmann::json& slice) -> base::Status<lumen::PluginSetupError> {
         auto state = make_updater_state(slice, options);
         if (!state) return base::err(lumen::PluginSetupError{true, std::move(state).error()});
         app.state().manage(std::make_shared<UpdaterState>(std::move(state).value()));
+        // The commands' hold on the application lives in its state store, released at exit.
+        auto context = std::make_shared<UpdaterCommandContext>(UpdaterCommandContext{app, install_environment});
+        app.state().manage(context);
+        link->set(context);
         return base::ok();
     });
     auto plugin = std::move(builder).try_build();

@@ -1,0 +1,194 @@
+#include "plugins/updater/updater_commands.hpp"
+
+#include "lumen/bridge/command_args.hpp"
+#include "lumen/bridge/command_reply.hpp"
+#include "lumen/task_runtime.hpp"
+#include "plugins/updater/request_headers.hpp"
+#include "plugins/updater/update_client_for_app.hpp"
+#include "plugins/updater/update_metadata.hpp"
+#include "plugins/updater/updater_resources.hpp"
+#include "support/url/url.hpp"
+#include "updater/check.hpp"
+#include "updater/download.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace plugins::updater {
+
+namespace {
+
+using ::updater::UpdateError;
+using ::updater::UpdateErrorKind;
+using lumen::CommandArgs;
+using lumen::CommandError;
+using lumen::CommandInvocation;
+
+// A failed step: the argument error as it is, or an update error as its message text.
+using Failure = CommandError;
+template <class T>
+using Step = base::Result<T, Failure>;
+
+Failure failure(const UpdateError& error) { return CommandError::text(error.message()); }
+
+// Milliseconds beyond what a duration holds wait as long as one can.
+std::chrono::milliseconds milliseconds(std::uint64_t count) {
+    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::chrono::milliseconds::rep>::max());
+    return std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(count > kMax ? kMax : count));
+}
+
+lumen::ResourceTable* resources_of(const CommandInvocation& invocation) {
+    return invocation.message.page_view ? &invocation.message.page_view->resources() : nullptr;
+}
+
+template <class T>
+Step<std::shared_ptr<T>> look_up(const CommandInvocation& invocation, lumen::ResourceId rid) {
+    lumen::ResourceTable* table = resources_of(invocation);
+    if (table != nullptr) {
+        if (auto found = table->get<T>(rid)) return std::move(found).value();
+    }
+    const std::string text = lumen::InvalidResourceId{rid}.message();
+    return base::err(failure(UpdateError::carrying(UpdateErrorKind::WindowShell, "InvalidResourceId", text)));
+}
+
+Step<nlohmann::json> check(const UpdaterCommandContext& context, const CommandInvocation& invocation) {
+    const CommandArgs args(invocation);
+    auto headers = args.optional<HeaderPairs>("headers");
+    if (!headers) return base::err(std::move(headers).error());
+    auto timeout = args.optional<std::uint64_t>("timeout");
+    if (!timeout) return base::err(std::move(timeout).error());
+    auto proxy = args.optional<std::string>("proxy");
+    if (!proxy) return base::err(std::move(proxy).error());
+    auto target = args.optional<std::string>("target");
+    if (!target) return base::err(std::move(target).error());
+
+    ::updater::UpdateClientBuilder builder = update_client_builder_for_app(context.app);
+    if (*headers) {
+        if (auto added = add_check_headers(builder.headers, **headers); !added) return base::err(failure(added.error()));
+    }
+    if (*timeout) builder.timeout = milliseconds(**timeout);
+    if (*proxy) {
+        auto url = support::url::parse_url(**proxy);
+        if (!url) {
+            return base::err(failure(UpdateError::carrying(UpdateErrorKind::UrlParse, "InvalidUrl",
+                                                           url.error().message() + ": " + **proxy)));
+        }
+        builder.proxy = std::move(url).value();
+    }
+    if (*target) builder.target = std::move(**target);
+
+    auto client = ::updater::build_update_client(std::move(builder));
+    if (!client) return base::err(failure(client.error()));
+    auto found = ::updater::check_for_update(*client);
+    if (!found) return base::err(failure(found.error()));
+    if (!found->has_value()) return no_update_metadata();
+    lumen::ResourceTable* table = resources_of(invocation);
+    if (table == nullptr) return no_update_metadata();  // the page view is gone: nobody to hold it
+    auto stored = std::make_shared<PendingUpdateResource>(std::move(**found));
+    const lumen::ResourceId rid = table->add(stored);
+    return update_metadata(stored->pending, rid);
+}
+
+// Steps 1 to 3 of a download: the copy of the stored update with the page's headers and
+// timeout, downloaded with progress on the page's channel, and verified.
+Step<::updater::PackageBuffer> download(const CommandInvocation& invocation, ::updater::PendingUpdate& copy) {
+    const CommandArgs args(invocation);
+    auto rid = args.required<lumen::ResourceId>("rid");
+    if (!rid) return base::err(std::move(rid).error());
+    auto channel = args.channel("onEvent");
+    if (!channel) return base::err(std::move(channel).error());
+    auto headers = args.optional<HeaderPairs>("headers");
+    if (!headers) return base::err(std::move(headers).error());
+    auto timeout = args.optional<std::uint64_t>("timeout");
+    if (!timeout) return base::err(std::move(timeout).error());
+
+    auto stored = look_up<PendingUpdateResource>(invocation, *rid);
+    if (!stored) return base::err(std::move(stored).error());
+    copy = (*stored)->pending;
+    if (*headers) {
+        auto replaced = download_headers(**headers);
+        if (!replaced) return base::err(failure(replaced.error()));
+        copy.headers = std::move(replaced).value();
+    }
+    if (*timeout) copy.timeout = milliseconds(**timeout);
+
+    const lumen::PageChannel& events = *channel;
+    bool started = false;
+    auto bytes = ::updater::download_update(
+        copy,
+        [&](std::size_t chunk_length, std::optional<std::uint64_t> total) {
+            if (!started) {
+                started = true;
+                events.send({{"event", "Started"},
+                             {"data", {{"contentLength", total ? nlohmann::json(*total) : nlohmann::json(nullptr)}}}});
+            }
+            events.send({{"event", "Progress"}, {"data", {{"chunkLength", chunk_length}}}});
+        },
+        [&] { events.send({{"event", "Finished"}}); });
+    if (!bytes) return base::err(failure(bytes.error()));
+    return std::move(bytes).value();
+}
+
+Step<nlohmann::json> download_command(const CommandInvocation& invocation) {
+    ::updater::PendingUpdate copy;
+    auto bytes = download(invocation, copy);
+    if (!bytes) return base::err(std::move(bytes).error());
+    lumen::ResourceTable* table = resources_of(invocation);
+    if (table == nullptr) return nlohmann::json(nullptr);
+    return nlohmann::json(table->add(std::make_shared<DownloadedPackage>(std::move(bytes).value())));
+}
+
+Step<nlohmann::json> download_and_install(const UpdaterCommandContext& context, const CommandInvocation& invocation) {
+    ::updater::PendingUpdate copy;
+    auto bytes = download(invocation, copy);
+    if (!bytes) return base::err(std::move(bytes).error());
+    auto installed = ::updater::install_update(copy, bytes->bytes(), context.install_environment);
+    if (!installed) return base::err(failure(installed.error()));
+    return nlohmann::json(nullptr);
+}
+
+Step<nlohmann::json> install(const UpdaterCommandContext& context, const CommandInvocation& invocation) {
+    const CommandArgs args(invocation);
+    auto update_rid = args.required<lumen::ResourceId>("updateRid");
+    if (!update_rid) return base::err(std::move(update_rid).error());
+    auto bytes_rid = args.required<lumen::ResourceId>("bytesRid");
+    if (!bytes_rid) return base::err(std::move(bytes_rid).error());
+    auto update = look_up<PendingUpdateResource>(invocation, *update_rid);
+    if (!update) return base::err(std::move(update).error());
+    auto package = look_up<DownloadedPackage>(invocation, *bytes_rid);
+    if (!package) return base::err(std::move(package).error());
+
+    ::updater::PendingUpdate pending = (*update)->pending;
+    auto installed = ::updater::install_update(pending, (*package)->bytes.bytes(), context.install_environment);
+    if (!installed) return base::err(failure(installed.error()));
+    if (lumen::ResourceTable* table = resources_of(invocation)) (void)table->take<DownloadedPackage>(*bytes_rid);
+    return nlohmann::json(nullptr);
+}
+
+using Command = Step<nlohmann::json> (*)(const UpdaterCommandContext&, const CommandInvocation&);
+
+Command command_named(const std::string& name) {
+    if (name == "check") return check;
+    if (name == "download") return [](const UpdaterCommandContext&, const CommandInvocation& i) { return download_command(i); };
+    if (name == "download_and_install") return download_and_install;
+    if (name == "install") return install;
+    return nullptr;
+}
+
+}  // namespace
+
+bool handle_updater_command(const std::shared_ptr<const UpdaterCommandContext>& context,
+                            lumen::CommandInvocation& invocation) {
+    const Command command = command_named(invocation.message.name);
+    if (command == nullptr) return false;
+    lumen::detach_task(lumen::TaskRuntime::get().spawn_async([context, command, invocation = std::move(invocation)] {
+        lumen::send_command_reply(invocation.replier, command(*context, invocation));
+    }));
+    return true;
+}
+
+}  // namespace plugins::updater
