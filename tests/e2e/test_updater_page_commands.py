@@ -32,7 +32,8 @@ function report(results) {
 """
 
 EDGE_CASES = "<!doctype html><title>updater</title><body>updater<script>" + COMMON + r"""
-window.addEventListener("load", async () => {
+window.addEventListener("load", () => run().catch((reason) => report({ failed: String(reason && reason.message || reason) })));
+async function run() {
   const results = {};
   const update = await updater.check({ headers: { "X-Check": "from-check" } });
   results.update = { rid: typeof update.rid, available: update.available, currentVersion: update.currentVersion,
@@ -80,14 +81,18 @@ window.addEventListener("load", async () => {
 
   results.close_twice = [await settle(slow.close()), await settle(invoke("plugin:resources|close", { rid: slow.rid }))];
   await report(results);
-});
+}
 </script></body>"""
 
 INSTALL = "<!doctype html><title>updater</title><body>updater<script>" + COMMON + r"""
 window.addEventListener("load", async () => {
-  const update = await updater.check();
-  await update.%s;
-  await report({ returned: true });
+  try {
+    const update = await updater.check();
+    await update.%s;
+    await report({ returned: true });
+  } catch (reason) {
+    await report({ failed: String(reason && reason.message || reason) });
+  }
 });
 </script></body>"""
 
@@ -151,6 +156,8 @@ class UpdaterPageCommandsTest(WindowTestCase):
                 ("slow", "0.2.0", "slow.zip", package, package)):
             path, answer = self.release(target, version, name, signed)
             routes[path] = answer
+            if target == "windows-x86_64":
+                routes["/windows/x86_64/0.1.0"] = answer  # no target given: target and arch
             routes["/packages/" + name] = self.package_route(data, length=name != "unknown-length.zip",
                                                              delay=1.0 if name == "slow.zip" else 0.0)
         self.server = HttpsServer(routes)
@@ -176,6 +183,7 @@ class UpdaterPageCommandsTest(WindowTestCase):
         self.serve(EDGE_CASES, package)
         self.start()
         r = self.report()
+        self.assertNotIn("failed", r)
 
         self.assertEqual(r["update"], {"rid": "number", "available": True, "currentVersion": "0.1.0",
                                        "version": "0.2.0", "date": "2026-12-01 10:00:00 +02:00:00",
@@ -213,7 +221,8 @@ class UpdaterPageCommandsTest(WindowTestCase):
         self.assertRegex(r["rid_is_bytes"]["value"], r"^The resource id \d+ is invalid\.$")
         self.assertEqual(r["bad_header_name"], {"state": "rejected", "value": 'invalid HTTP header name "bad name"'})
         self.assertEqual(r["bad_header_value"], {"state": "rejected", "value": 'invalid HTTP header value for "X-Ok"'})
-        self.assertEqual(r["check_bad_header"], {"state": "rejected", "value": 'invalid HTTP header value for "X-Ok"'})
+        # the page's Headers lowercases the name and passes the value on
+        self.assertEqual(r["check_bad_header"], {"state": "rejected", "value": 'invalid HTTP header value for "x-ok"'})
         self.assertEqual(r["bad_proxy"]["state"], "rejected")
         self.assertIn("not a url", r["bad_proxy"]["value"])
         self.assertEqual(r["tampered"]["state"], "rejected")
@@ -235,11 +244,13 @@ class UpdaterPageCommandsTest(WindowTestCase):
                     os.remove(record)
                 self.serve(INSTALL % call, installer_package(record))
                 self.start()
-                self.assertEqual(self.program.process.wait(60), 0)
+                wait_until(lambda: self.program.process.poll() is not None or any(
+                    q["path"] == "/report" for q in self.server.requests), timeout=60, what="the hand-over")
+                self.assertEqual([json.loads(q["body"]) for q in self.server.requests if q["path"] == "/report"], [])
+                self.assertEqual(self.program.process.wait(10), 0)
                 wait_until(lambda: os.path.exists(record), what="the installer's record")
                 with open(record) as arguments:
                     self.assertEqual(arguments.read().splitlines(), ["/P", "/R", "/UPDATE", "/ARGS"])
-                self.assertFalse([r for r in self.server.requests if r["path"] == "/report"], "no answer returns")
 
 
 if __name__ == "__main__":
