@@ -99,6 +99,8 @@ HOSTILE = [
      "invalid args `bytesRid` for command `install`: command install missing required key bytesRid"),
     ("install ids unknown", "plugin:updater|install", "{ updateRid: 4294967295, bytesRid: 1 }",
      "The resource id 4294967295 is invalid."),
+    # The channel plug-in takes no command yet; the grant check lets its fetch command through.
+    ("channel fetch", "plugin:__lumen__|fetch_channel_data", "{ id: 12345 }", "re:^Command \\S*fetch_channel_data not found$"),
 ]
 
 HOSTILE_PAGE = r"""<!doctype html><html><head><title>hostile</title></head><body>hostile<script>
