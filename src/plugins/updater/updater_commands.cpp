@@ -45,6 +45,9 @@ lumen::ResourceTable* resources_of(const CommandInvocation& invocation) {
     return invocation.message.page_view ? &invocation.message.page_view->resources() : nullptr;
 }
 
+// A command from no page view has no table to keep its result in.
+Failure no_page_view() { return CommandError::text("the command came from no page view"); }
+
 template <class T>
 Step<std::shared_ptr<T>> look_up(const CommandInvocation& invocation, lumen::ResourceId rid) {
     lumen::ResourceTable* table = resources_of(invocation);
@@ -87,13 +90,13 @@ Step<nlohmann::json> check(const UpdaterCommandContext& context, const CommandIn
     if (!found) return base::err(failure(found.error()));
     if (!found->has_value()) return no_update_metadata();
     lumen::ResourceTable* table = resources_of(invocation);
-    if (table == nullptr) return no_update_metadata();  // the page view is gone: nobody to hold it
+    if (table == nullptr) return base::err(no_page_view());
     auto stored = std::make_shared<PendingUpdateResource>(std::move(**found));
     const lumen::ResourceId rid = table->add(stored);
     return update_metadata(stored->pending, rid);
 }
 
-// Steps 1 to 3 of a download: the copy of the stored update with the page's headers and
+// What download and download_and_install share: a copy of the stored update with the page's headers and
 // timeout, downloaded with progress on the page's channel, and verified.
 Step<::updater::PackageBuffer> download(const CommandInvocation& invocation, ::updater::PendingUpdate& copy) {
     const CommandArgs args(invocation);
@@ -138,7 +141,7 @@ Step<nlohmann::json> download_command(const CommandInvocation& invocation) {
     auto bytes = download(invocation, copy);
     if (!bytes) return base::err(std::move(bytes).error());
     lumen::ResourceTable* table = resources_of(invocation);
-    if (table == nullptr) return nlohmann::json(nullptr);
+    if (table == nullptr) return base::err(no_page_view());
     return nlohmann::json(table->add(std::make_shared<DownloadedPackage>(std::move(bytes).value())));
 }
 
