@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: a normal build (unit, conformance and end-to-end
-# tests), the same suite but the end-to-end tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and every fuzz target for a bounded time.
+# Builds and runs the whole test suite: the Release build that scripts/run.sh runs (unit,
+# conformance and end-to-end tests, run.sh itself included), the suite without the
+# end-to-end tests under AddressSanitizer and UndefinedBehaviorSanitizer, and every fuzz
+# target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
 
 bash scripts/install-deps.sh
 
@@ -11,11 +13,10 @@ jobs=$(nproc)
 fuzz_seconds=${MIRELUNE_FUZZ_SECONDS:-30}
 
 echo "== build"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/test -j "$jobs"
+build_release
 
 echo "== tests"
-ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 600
+ctest --test-dir "$release_build_dir" --output-on-failure -j "$jobs" --timeout 600
 
 echo "== build with sanitizers"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIRELUNE_SANITIZE=ON -DMIRELUNE_BUILD_BENCH=OFF >/dev/null

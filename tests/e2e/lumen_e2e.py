@@ -82,6 +82,10 @@ class Display:
             return ids[0] if ids else None
         return wait_until(found, timeout=timeout, what=f"window {title}")
 
+    def window_pid(self, wid):
+        """The process that owns the window, from its _NET_WM_PID property."""
+        return int(self.run("xprop", "-id", wid, "_NET_WM_PID").split("=")[1])
+
     def screenshot(self, path):
         self.run("import", "-window", "root", path, check=True)
 
