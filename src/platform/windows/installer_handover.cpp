@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdint>
+
 namespace platform {
 
 namespace {
@@ -17,10 +19,14 @@ std::wstring widen(const std::string& utf8) {
 
 }  // namespace
 
-void start_installer(const InstallerLaunch& launch) {
+base::Status<std::string> start_installer(const InstallerLaunch& launch) {
     const std::wstring file = launch.file.wstring();
     const std::wstring parameters = widen(launch.parameters);
-    ::ShellExecuteW(nullptr, L"open", file.c_str(), parameters.c_str(), nullptr, SW_SHOW);
+    const HINSTANCE result = ::ShellExecuteW(nullptr, L"open", file.c_str(), parameters.c_str(), nullptr, SW_SHOW);
+    // Values above 32 mean success; the others are error codes.
+    const auto code = reinterpret_cast<std::intptr_t>(result);
+    if (code <= 32) return base::err("ShellExecuteW failed with code " + std::to_string(code));
+    return base::ok();
 }
 
 }  // namespace platform
