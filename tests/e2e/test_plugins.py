@@ -1,7 +1,8 @@
 """The dialog, updater and shell plug-ins in the real program: "_blank" links reach the
-system's default handler (captured through a .desktop file), the page's alert and confirm
-go to the refused dialog commands, no page opens a second window, and an updater slice
-that does not read ends the program with 101."""
+system's default handler (captured through a .desktop file), the open command passes only
+web, mail and phone addresses and only to listed programs, the page's alert and confirm go
+to the refused dialog commands, no page opens a second window, and an updater slice that
+does not read ends the program with 101."""
 import json
 import os
 import time
@@ -92,6 +93,23 @@ window.addEventListener("load", async () => {
 });
 </script>"""
 
+# The open command called by the page itself, as a page script other than the link
+# script may.
+OPEN_COMMANDS = r"""
+<script>""" + COMMON + r"""
+const open = (args) => settle(window.__LUMEN_INTERNALS__.invoke("plugin:shell|open", args));
+window.addEventListener("load", async () => {
+  const results = {};
+  results.file_address = await open({ path: "file:///etc/hostname" });
+  results.file_path = await open({ path: "/etc/hostname" });
+  results.unlisted_program = await open({ path: "https://example.org/unlisted", with: "sh" });
+  results.program_path = await open({ path: "https://example.org/program-path", with: "/usr/bin/firefox" });
+  results.listed_program = await open({ path: "https://example.org/listed", with: "firefox" });
+  results.default_handler = await open({ path: "https://example.org/default" });
+  await report(results);
+});
+</script>"""
+
 NO_BODY = """<?xml version="1.0" encoding="UTF-8"?>
 <html xmlns="http://www.w3.org/1999/xhtml"><head><title>no body</title></head>
 <div><a id="link" href="https://example.org/no-body" target="_blank">link</a></div>
@@ -162,6 +180,7 @@ class PluginsTest(WindowTestCase):
     @classmethod
     def server_routes(cls):
         pages = {"rules": html(RULES), "dialogs": html(DIALOGS), "new_windows": html(NEW_WINDOWS),
+                 "open_commands": html(OPEN_COMMANDS),
                  "to_evil": html('<script>location.replace("https://evil.example/");</script>')}
         for target in ("_blank", "_self", "_BLANK"):
             pages["click" + target] = html(REAL_CLICK % target)
@@ -181,15 +200,20 @@ class PluginsTest(WindowTestCase):
         }
 
     def start(self, scenario, executable=PROGRAM):
-        """Starts the program with a default handler for web, mail and phone addresses that
-        appends each address it is given to a file."""
+        """Starts the program with a default handler for web, mail and phone addresses, and
+        a firefox first on the search path, that each append the address they are given to
+        a file, and the signals they ignore to that file's ".signals" companion."""
         if self.program:
             self.program.cleanup()
         type(self).scenario = scenario
         program = Program(executable, self.display)
         self.captured_file = os.path.join(program.root, "captured.txt")
+        self.firefox_file = os.path.join(program.root, "firefox.txt")
+        record = '#!/bin/sh\nprintf "%s\\n" "$1" >> "{0}"\ngrep ^SigIgn: /proc/self/status >> "{0}.signals"\n'
         script = os.path.join(program.root, "capture.sh")
-        write(script, f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{self.captured_file}"\n', 0o755)
+        write(script, record.format(self.captured_file), 0o755)
+        write(os.path.join(program.root, "bin", "firefox"), record.format(self.firefox_file), 0o755)
+        program.env["PATH"] = os.path.join(program.root, "bin") + ":" + program.env.get("PATH", "")
         schemes = ("https", "http", "mailto", "tel")
         write(os.path.join(program.dirs["data"], "applications", "capture.desktop"),
               "[Desktop Entry]\nType=Application\nName=Capture\nNoDisplay=true\n"
@@ -206,11 +230,15 @@ class PluginsTest(WindowTestCase):
             return reports if len(reports) >= count else None
         return wait_until(found, timeout=40, what=f"{count} report(s) of the {self.scenario} page")
 
-    def captured(self):
-        if not os.path.exists(self.captured_file):
+    @staticmethod
+    def lines(path):
+        if not os.path.exists(path):
             return []
-        with open(self.captured_file) as f:
+        with open(path) as f:
             return f.read().splitlines()
+
+    def captured(self):
+        return self.lines(self.captured_file)
 
     def requested(self, prefix):
         return [r["path"] for r in self.server.requests[self.first_request:] if r["path"].startswith(prefix)]
@@ -251,6 +279,8 @@ class PluginsTest(WindowTestCase):
             "cancelled": "https://example.org/cancelled",
             "nested_inner_blank": "https://example.org/inner-blank",
         }
+        # Sent, but refused by the open scope: "+" is no word character.
+        refused = {"tel"}
         for scenario, origin in (("rules", "https://app.mirelune.com"), ("to_evil", "https://evil.example")):
             with self.subTest(origin=origin):
                 self.first_request = len(self.server.requests)
@@ -262,13 +292,39 @@ class PluginsTest(WindowTestCase):
                 for case, was_prevented in prevented.items():
                     self.assertEqual(was_prevented, case in expected, case)
                 if origin == "https://app.mirelune.com":
-                    wait_until(lambda: len(self.captured()) >= len(expected), what="every sent address")
+                    opened = sorted(address for case, address in expected.items() if case not in refused)
+                    wait_until(lambda: len(self.captured()) >= len(opened), what="every opened address")
                     time.sleep(0.5)
-                    self.assertEqual(sorted(self.captured()), sorted(expected.values()))
+                    self.assertEqual(sorted(self.captured()), opened)
                 else:
                     # Refused by the grant check: nothing opens, and the page stays.
                     time.sleep(2)
                     self.assertEqual(self.captured(), [])
+
+    def test_open_passes_only_web_mail_and_phone_addresses_to_the_handler_or_a_listed_program(self):
+        self.start("open_commands")
+        [(_, results)] = self.reports()
+        scope = r"^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+"
+        listed = "firefox, chromium, google-chrome, xdg-open, gio"
+        refused = lambda text: {"state": "rejected", "value": text}
+        self.assertEqual(results, {
+            "file_address": refused(f"the path `file:///etc/hostname` is not allowed by the open scope `{scope}`"),
+            "file_path": refused(f"the path `/etc/hostname` is not allowed by the open scope `{scope}`"),
+            "unlisted_program": refused(f"the program `sh` is not allowed by the open scope: `with` must be one of "
+                                        f"{listed}"),
+            "program_path": refused(f"the program `/usr/bin/firefox` is not allowed by the open scope: `with` must "
+                                    f"be one of {listed}"),
+            "listed_program": {"state": "resolved", "value": None},
+            "default_handler": {"state": "resolved", "value": None},
+        })
+        self.assertEqual(wait_until(lambda: self.lines(self.firefox_file), what="firefox"),
+                         ["https://example.org/listed"])
+        self.assertEqual(wait_until(self.captured, what="the default handler"), ["https://example.org/default"])
+        # Both were started with the default disposition of SIGPIPE (signal 13), which the
+        # program itself catches.
+        ignored = {started: wait_until(lambda: self.lines(started + ".signals"), what="the ignored signals")[0]
+                   for started in (self.firefox_file, self.captured_file)}
+        self.assertEqual([line for line in ignored.values() if int(line.split()[1], 16) & (1 << 12)], [], ignored)
 
     def test_a_page_without_a_body_gets_no_link_handler(self):
         self.start("no_body")
