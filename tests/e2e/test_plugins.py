@@ -321,7 +321,7 @@ class PluginsTest(WindowTestCase):
                          ["https://example.org/listed"])
         self.assertEqual(wait_until(self.captured, what="the default handler"), ["https://example.org/default"])
         # Both were started with the default disposition of SIGPIPE (signal 13), which the
-        # program itself catches.
+        # program itself ignores.
         ignored = {started: wait_until(lambda: self.lines(started + ".signals"), what="the ignored signals")[0]
                    for started in (self.firefox_file, self.captured_file)}
         self.assertEqual([line for line in ignored.values() if int(line.split()[1], 16) & (1 << 12)], [], ignored)
