@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: the Release build that scripts/run.sh runs (unit,
-# conformance and end-to-end tests, run.sh itself included), the suite without the
-# end-to-end tests under AddressSanitizer and UndefinedBehaviorSanitizer and again under
-# ThreadSanitizer, and every fuzz target for a bounded time.
+# Builds and runs the whole test suite: the layering check of the includes and libraries
+# under src/; the Release build that scripts/run.sh runs (unit, conformance and end-to-end
+# tests, run.sh itself included); the Windows build cross-compiled with mingw-w64 with its
+# tests under Wine; the suite without the end-to-end tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer and again under ThreadSanitizer; and every fuzz target for a
+# bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -12,11 +14,22 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 fuzz_seconds=${MIRELUNE_FUZZ_SECONDS:-30}
 
+echo "== layering"
+python3 scripts/check_layering.py
+
 echo "== build"
 build_release
 
 echo "== tests"
 ctest --test-dir "$release_build_dir" --output-on-failure -j "$jobs" --timeout 600
+
+echo "== Windows build (mingw-w64) and its tests under Wine"
+bash scripts/install-windows-deps.sh build/windows-libs
+cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/x86_64-w64-mingw32.cmake \
+  -DMIRELUNE_WINDOWS_LIBS="$PWD/build/windows-libs/prefix" >/dev/null
+cmake --build build/windows -j "$jobs"
+bash tests/windows/run-tests.sh build/windows "$jobs"
 
 echo "== build with sanitizers"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIRELUNE_SANITIZE=ON -DMIRELUNE_BUILD_BENCH=OFF >/dev/null

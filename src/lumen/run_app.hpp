@@ -13,6 +13,8 @@
 namespace lumen {
 
 // Names of the shell's core plug-ins, in the order they are registered.
+// Pending: they take no commands yet, so a granted call of theirs is answered
+// "Command <name> not found".
 inline constexpr const char* kCorePluginNames[] = {"path", "event", "window", "webview",
                                                    "app",  "resources", "image", "menu"};
 

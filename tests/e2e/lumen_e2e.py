@@ -145,6 +145,55 @@ class Program:
         shutil.rmtree(self.root, ignore_errors=True)
 
 
+def write(path, text, mode=None):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(text)
+    if mode:
+        os.chmod(path, mode)
+
+
+def lines(path):
+    """The lines of a file, none when it does not exist."""
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        return f.read().splitlines()
+
+
+class DefaultHandlerCapture:
+    """Makes a capturing script the program's default handler for web, mail and phone
+    addresses (through its fresh XDG folders); `addresses()` lists what it was given. Each
+    recorder also writes the signals it ignores to its file's ".signals" companion."""
+
+    SCHEMES = ("https", "http", "mailto", "tel")
+    RECORD = '#!/bin/sh\nprintf "%s\\n" "$1" >> "{0}"\ngrep ^SigIgn: /proc/self/status >> "{0}.signals"\n'
+
+    def __init__(self, program):
+        self.program = program
+        self.file = os.path.join(program.root, "captured.txt")
+        script = os.path.join(program.root, "capture.sh")
+        write(script, self.RECORD.format(self.file), 0o755)
+        write(os.path.join(program.dirs["data"], "applications", "capture.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Capture\nNoDisplay=true\n"
+              f"Exec={script} %u\nMimeType=" + "".join(f"x-scheme-handler/{s};" for s in self.SCHEMES) + "\n")
+        write(os.path.join(program.dirs["config"], "mimeapps.list"),
+              "[Default Applications]\n" + "".join(f"x-scheme-handler/{s}=capture.desktop\n" for s in self.SCHEMES))
+
+    def add_program(self, name):
+        """A recording program `name` first on the program's search path; its record file."""
+        bin_dir = os.path.join(self.program.root, "bin")
+        record = os.path.join(self.program.root, f"{name}.txt")
+        write(os.path.join(bin_dir, name), self.RECORD.format(record), 0o755)
+        path = self.program.env.get("PATH", "")
+        if not path.startswith(bin_dir + ":"):
+            self.program.env["PATH"] = bin_dir + ":" + path
+        return record
+
+    def addresses(self):
+        return lines(self.file)
+
+
 class _QuietHandler(http.server.BaseHTTPRequestHandler):
     routes = {}
     requests = []

@@ -8,7 +8,7 @@ import os
 import time
 import unittest
 
-from lumen_e2e import Program, WindowTestCase, wait_until
+from lumen_e2e import DefaultHandlerCapture, Program, WindowTestCase, lines, wait_until
 
 PROGRAM = os.environ["MIRELUNE_PROGRAM"]
 PROGRAM_INSECURE_ENDPOINT = os.environ["MIRELUNE_PROGRAM_INSECURE_ENDPOINT"]
@@ -166,14 +166,6 @@ def html(body):
     return "<!doctype html><html><head><title>plug-ins</title></head><body>" + body + "</body></html>"
 
 
-def write(path, text, mode=None):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(text)
-    if mode:
-        os.chmod(path, mode)
-
-
 class PluginsTest(WindowTestCase):
     scenario = None  # what app.mirelune.com serves at "/"
 
@@ -207,19 +199,8 @@ class PluginsTest(WindowTestCase):
             self.program.cleanup()
         type(self).scenario = scenario
         program = Program(executable, self.display)
-        self.captured_file = os.path.join(program.root, "captured.txt")
-        self.firefox_file = os.path.join(program.root, "firefox.txt")
-        record = '#!/bin/sh\nprintf "%s\\n" "$1" >> "{0}"\ngrep ^SigIgn: /proc/self/status >> "{0}.signals"\n'
-        script = os.path.join(program.root, "capture.sh")
-        write(script, record.format(self.captured_file), 0o755)
-        write(os.path.join(program.root, "bin", "firefox"), record.format(self.firefox_file), 0o755)
-        program.env["PATH"] = os.path.join(program.root, "bin") + ":" + program.env.get("PATH", "")
-        schemes = ("https", "http", "mailto", "tel")
-        write(os.path.join(program.dirs["data"], "applications", "capture.desktop"),
-              "[Desktop Entry]\nType=Application\nName=Capture\nNoDisplay=true\n"
-              f"Exec={script} %u\nMimeType=" + "".join(f"x-scheme-handler/{s};" for s in schemes) + "\n")
-        write(os.path.join(program.dirs["config"], "mimeapps.list"),
-              "[Default Applications]\n" + "".join(f"x-scheme-handler/{s}=capture.desktop\n" for s in schemes))
+        self.capture = DefaultHandlerCapture(program)
+        self.firefox_file = self.capture.add_program("firefox")
         self.program = program.start()
         return program
 
@@ -230,15 +211,8 @@ class PluginsTest(WindowTestCase):
             return reports if len(reports) >= count else None
         return wait_until(found, timeout=40, what=f"{count} report(s) of the {self.scenario} page")
 
-    @staticmethod
-    def lines(path):
-        if not os.path.exists(path):
-            return []
-        with open(path) as f:
-            return f.read().splitlines()
-
     def captured(self):
-        return self.lines(self.captured_file)
+        return self.capture.addresses()
 
     def requested(self, prefix):
         return [r["path"] for r in self.server.requests[self.first_request:] if r["path"].startswith(prefix)]
@@ -317,13 +291,13 @@ class PluginsTest(WindowTestCase):
             "listed_program": {"state": "resolved", "value": None},
             "default_handler": {"state": "resolved", "value": None},
         })
-        self.assertEqual(wait_until(lambda: self.lines(self.firefox_file), what="firefox"),
+        self.assertEqual(wait_until(lambda: lines(self.firefox_file), what="firefox"),
                          ["https://example.org/listed"])
         self.assertEqual(wait_until(self.captured, what="the default handler"), ["https://example.org/default"])
         # Both were started with the default disposition of SIGPIPE (signal 13), which the
         # program itself ignores.
-        ignored = {started: wait_until(lambda: self.lines(started + ".signals"), what="the ignored signals")[0]
-                   for started in (self.firefox_file, self.captured_file)}
+        ignored = {started: wait_until(lambda: lines(started + ".signals"), what="the ignored signals")[0]
+                   for started in (self.firefox_file, self.capture.file)}
         self.assertEqual([line for line in ignored.values() if int(line.split()[1], 16) & (1 << 12)], [], ignored)
 
     def test_a_page_without_a_body_gets_no_link_handler(self):

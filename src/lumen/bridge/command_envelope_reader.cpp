@@ -1,6 +1,7 @@
 #include "lumen/bridge/command_envelope_reader.hpp"
 
 #include "lumen/bridge/command_protocol.hpp"
+#include "support/json/parse_with_unique_keys.hpp"
 
 #include <limits>
 #include <utility>
@@ -25,8 +26,12 @@ base::Result<std::uint32_t, RequestFault> id_member(const json& envelope, const 
 }  // namespace
 
 base::Result<CommandRequest, RequestFault> read_command_envelope(std::string_view text) {
-    json envelope = json::parse(text, nullptr, false);
-    if (envelope.is_discarded() || !envelope.is_object()) return base::err(fault("the envelope is not a JSON object"));
+    auto parsed = support::json::parse_with_unique_keys(text);
+    if (!parsed && parsed.error().kind == support::json::JsonParseError::Kind::DuplicateKey) {
+        return base::err(fault("the envelope is ambiguous: " + parsed.error().message));
+    }
+    if (!parsed || !parsed->is_object()) return base::err(fault("the envelope is not a JSON object"));
+    json& envelope = *parsed;
 
     CommandRequest request;
     const auto cmd = envelope.find("cmd");

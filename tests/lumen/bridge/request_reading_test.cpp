@@ -72,6 +72,17 @@ TEST(CommandPayload, JsonOrBytesByContentType) {
     EXPECT_FALSE(lumen::read_command_payload("", bytes("{}")).ok());
 }
 
+// The JSON reader would keep the last of two equal keys; the request is refused instead.
+TEST(CommandPayload, ARepeatedKeyIsRefusedNamingIt) {
+    const auto repeated = lumen::read_command_payload("application/json", bytes(R"({"name":"a","name":"b"})"));
+    ASSERT_FALSE(repeated.ok());
+    EXPECT_EQ(repeated.error().reason, "the body's JSON is ambiguous: duplicate field `name`");
+
+    const auto not_json = lumen::read_command_payload("application/json", bytes(R"({"name":"a","name":)"));
+    ASSERT_FALSE(not_json.ok());
+    EXPECT_EQ(not_json.error().reason, "the body is not JSON");
+}
+
 lumen::SchemeRequestParts greet_request(CommandHeaders headers) {
     return lumen::SchemeRequestParts{"POST", "ipc://localhost/greet", std::move(headers), bytes(R"({"name":"x"})")};
 }
@@ -131,6 +142,23 @@ TEST(CommandEnvelope, CarriesTheRequestAndTheKey) {
     ASSERT_TRUE(keyless.ok());
     EXPECT_EQ(keyless->key, "");
     EXPECT_TRUE(std::get<json>(keyless->payload).is_null());
+}
+
+TEST(CommandEnvelope, ARepeatedKeyIsRefusedNamingIt) {
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {R"({"cmd":"greet","callback":1,"error":2,"payload":{"name":"a","name":"b"}})",
+         "the envelope is ambiguous: duplicate field `payload.name`"},
+        {R"({"cmd":"greet","cmd":"plugin:shell|open","callback":1,"error":2,"payload":{}})",
+         "the envelope is ambiguous: duplicate field `cmd`"},
+    };
+    for (const auto& c : cases) {
+        const auto request = lumen::read_command_envelope(c.text);
+        ASSERT_FALSE(request.ok()) << c.text;
+        EXPECT_EQ(request.error().reason, c.reason);
+    }
 }
 
 TEST(CommandEnvelope, IsRefusedWhenAPartIsMissingOrMistyped) {
