@@ -2,6 +2,7 @@
 
 #include "lumen/bridge/page_scripts.hpp"
 #include "lumen/clean_up.hpp"
+#include "lumen/core_plugins/core_plugins.hpp"
 #include "lumen/exit_hold.hpp"
 #include "lumen/names/shell_name.hpp"
 #include "lumen/page_command_sink.hpp"
@@ -14,12 +15,6 @@
 namespace lumen {
 
 namespace {
-
-PluginList make_core_plugins() {
-    PluginList plugins;
-    for (const char* name : kCorePluginNames) append_replacing(plugins, std::move(PluginBuilder(name)).try_build().value());
-    return plugins;
-}
 
 // Pending: page channels deliver every message by script; the channel-fetch command is answered as not found.
 Plugin make_channel_plugin() {
