@@ -104,25 +104,51 @@ TEST_F(ShellCommandsTest, ScopeRefusesAPathBeforeAnythingIsStarted) {
     EXPECT_EQ(recorded(), "1\nmailto:ab@example.com\n");
 }
 
-// Without an `open` setting the scope is that of the setting `true`, and `with` names one
-// of the listed programs; a text setting replaces the pattern.
-TEST_F(ShellCommandsTest, WithoutAnOpenSettingOnlyWebMailAndPhoneAddressesReachOnlyListedPrograms) {
-    const std::string web_mail_phone = R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)";
+// Without an open scope every address of a scheme other than "file" passes, and local
+// files only when an application opens them: programs, launchers and folders are refused,
+// whether named by path, by "file:" address or through a link. `with` names one of the
+// listed programs; a text setting replaces the rules by its pattern.
+TEST_F(ShellCommandsTest, WithoutAnOpenScopeAddressesAndPlainFilesReachOnlyListedPrograms) {
+    namespace fs = std::filesystem;
     const std::string listed = "firefox, chromium, google-chrome, xdg-open, gio";
+    const std::string dir = folder_.string();
+    std::ofstream(folder_ / "notes.txt") << "notes\n";
+    std::ofstream(folder_ / "tool") << "#!/bin/sh\ntouch \"$0.ran\"\n";
+    fs::permissions(folder_ / "tool", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_exec);
+    std::ofstream(folder_ / "app.desktop") << "[Desktop Entry]\nType=Application\nExec=touch ran\n";
+    fs::create_directory(folder_ / "sub");
+    fs::create_symlink(folder_ / "tool", folder_ / "tool-link.txt");
+    fs::create_symlink(folder_ / "app.desktop", folder_ / "app-link.txt");
+    const auto refused = [](const std::string& path, const char* reason) {
+        return "the path `" + path + "` is not allowed: " + reason;
+    };
     const struct {
         const char* slice;
-        const char* path;
+        std::string path;
         const char* with;
         std::string outcome;  // what the program recorded, or the refusal
     } cases[] = {
         {"null", "https://a.example/x", "firefox", "1\nhttps://a.example/x\n"},
         {"null", "mailto:ab@example.com", "gio", "2\nopen\nmailto:ab@example.com\n"},
-        {"null", "file:///etc/passwd", "firefox",
-         "the path `file:///etc/passwd` is not allowed by the open scope `" + web_mail_phone + "`"},
-        {"null", "/usr/bin/xterm", "firefox",
-         "the path `/usr/bin/xterm` is not allowed by the open scope `" + web_mail_phone + "`"},
-        {R"({"open": false})", "smb://server/share", "firefox",
-         "the path `smb://server/share` is not allowed by the open scope `" + web_mail_phone + "`"},
+        {"null", "tel:+4930123", "firefox", "1\ntel:+4930123\n"},
+        {R"({"open": false})", "smb://server/share", "firefox", "1\nsmb://server/share\n"},
+        {"null", dir + "/notes.txt", "firefox", "1\n" + dir + "/notes.txt\n"},
+        {"null", "file://" + dir + "/notes.txt", "firefox", "1\nfile://" + dir + "/notes.txt\n"},
+        {"null", dir + "/tool", "firefox", refused(dir + "/tool", "it names an executable file")},
+        {"null", "file://" + dir + "/tool", "firefox", refused("file://" + dir + "/tool", "it names an executable file")},
+        {"null", "/bin/sh", "firefox", refused("/bin/sh", "it names an executable file")},
+        {"null", dir + "/tool-link.txt", "firefox", refused(dir + "/tool-link.txt", "it names an executable file")},
+        {"null", dir + "/app.desktop", "firefox", refused(dir + "/app.desktop", "it names a launcher")},
+        {"null", "file://" + dir + "/app.desktop", "gio", refused("file://" + dir + "/app.desktop", "it names a launcher")},
+        {"null", dir + "/app-link.txt", "firefox", refused(dir + "/app-link.txt", "it names a launcher")},
+        {"null", dir + "/sub", "firefox", refused(dir + "/sub", "it names a folder")},
+        {"null", "file://" + dir + "/sub/", "firefox", refused("file://" + dir + "/sub/", "it names a folder")},
+        {"null", dir + "/missing.txt", "firefox", refused(dir + "/missing.txt", "it names no existing file")},
+        {"null", "file://other.example/etc/hostname", "firefox",
+         refused("file://other.example/etc/hostname", "it names a file on another host")},
+        {"null", "-cimport os; os.system('touch ran')", "firefox",
+         refused("-cimport os; os.system('touch ran')", "it begins with \"-\"")},
+        {R"({"open": ".*"})", "--new-instance", "firefox", refused("--new-instance", "it begins with \"-\"")},
         {"null", "https://a.example/", "sh",
          "the program `sh` is not allowed by the open scope: `with` must be one of " + listed},
         {"null", "https://a.example/", "/usr/bin/firefox",
@@ -130,6 +156,8 @@ TEST_F(ShellCommandsTest, WithoutAnOpenSettingOnlyWebMailAndPhoneAddressesReachO
         {"null", "https://a.example/", "Firefox",
          "the program `Firefox` is not allowed by the open scope: `with` must be one of " + listed},
         {R"({"open": "file:///srv/.*"})", "file:///srv/a", "firefox", "1\nfile:///srv/a\n"},
+        {R"({"open": "file:///srv/.*"})", "https://a.example/", "firefox",
+         "the path `https://a.example/` is not allowed by the open scope `^file:///srv/.*$`"},
         {R"({"open": "file:///srv/.*"})", "file:///srv/a", "./firefox",
          "the program `./firefox` is not allowed by the open scope: `with` must be one of " + listed},
     };
@@ -146,6 +174,7 @@ TEST_F(ShellCommandsTest, WithoutAnOpenSettingOnlyWebMailAndPhoneAddressesReachO
     }
     EXPECT_EQ(recorded(std::chrono::milliseconds(300)) + recorded(std::chrono::milliseconds(1), "gio"), "")
         << "a refused open started nothing";
+    EXPECT_FALSE(fs::exists(folder_ / "tool.ran"));
 }
 
 TEST_F(ShellCommandsTest, OpenAnswersArgumentAndStartErrors) {

@@ -3,30 +3,21 @@
 #include "platform/default_handler.hpp"
 #include "platform/process.hpp"
 #include "plugins/shell/open_with_programs.hpp"
-#include "support/fatal.hpp"
+#include "plugins/shell/unscoped_open_target.hpp"
 
 namespace plugins::shell {
 
-namespace {
-
-// The scope of an open command whose settings give no pattern: web, mail and phone
-// addresses, as for the setting `true`.
-const OpenPattern& default_open_scope() {
-    static const OpenPattern scope = [] {
-        auto compiled = OpenPattern::compile(kDefaultOpenPattern);
-        if (!compiled) support::fatal("invalid regex " + compiled.error());
-        return std::move(compiled).value();
-    }();
-    return scope;
-}
-
-}  // namespace
-
 base::Status<std::string> open_path(const ShellState& state, const std::string& path,
                                        const std::optional<std::string>& with) {
-    const OpenPattern& scope = state.open_scope ? *state.open_scope : default_open_scope();
-    if (!scope.matches(path)) {
-        return base::err("the path `" + path + "` is not allowed by the open scope `" + scope.source() + "`");
+    // Never an option of the program that opens it.
+    if (!path.empty() && path.front() == '-') return base::err("the path `" + path + "` is not allowed: it begins with \"-\"");
+    if (state.open_scope) {
+        if (!state.open_scope->matches(path)) {
+            return base::err("the path `" + path + "` is not allowed by the open scope `" + state.open_scope->source() +
+                             "`");
+        }
+    } else if (auto allowed = check_unscoped_open_target(path); !allowed) {
+        return base::err("the path `" + path + "` is not allowed: " + allowed.error());
     }
     if (!with) {
         auto opened = platform::open_with_default_handler(path);
