@@ -58,6 +58,7 @@ async function checks(invoke) {
     app_version: await settle(invoke("plugin:app|version")),
     unregistered_plugin: await settle(invoke("plugin:tray|new")),
     ungranted_command: await settle(invoke("plugin:window|set_title", { title: "x" })),
+    lone_surrogate: await settle(invoke("greet", { name: "a\uD800b" })),
   };
 }
 (async () => {
@@ -75,32 +76,42 @@ async function checks(invoke) {
 """
 
 WRONG_KEY = r"""
-function directPost(headers) {
+function directPost(headers, body = JSON.stringify({ name: "Eve" })) {
   return realFetch("ipc://localhost/greet", {
-    method: "POST", body: JSON.stringify({ name: "Eve" }),
-    headers: Object.assign({ "Content-Type": "application/json" }, headers),
+    method: "POST", body, headers: Object.assign({ "Content-Type": "application/json" }, headers),
   }).then(
     (response) => response.text().then((body) => ({
       status: response.status, reply_status: response.headers.get("Lumen-Reply-Status"), body })),
     (reason) => ({ failed: String(reason) }));
 }
+function postEnvelope(ids, payload) {
+  window.ipc.postMessage(JSON.stringify({
+    cmd: "greet", callback: ids.callback, error: ids.error, payload,
+    options: { customProtocolIpcBlocked: true }, __LUMEN_INVOKE_KEY__: "0000000000aaaaaaaaaa" }));
+}
 (async () => {
   const made_up = watchedCallbacks();
   const missing = watchedCallbacks();
+  const unreadable = watchedCallbacks();
   const posted = watchedCallbacks();
+  const posted_unreadable = watchedCallbacks();
   const results = {};
   results.made_up_response = await directPost({
     "Lumen-Callback": String(made_up.callback), "Lumen-Error": String(made_up.error),
     "Lumen-Invoke-Key": "0000000000aaaaaaaaaa" });
   results.missing_response = await directPost({
     "Lumen-Callback": String(missing.callback), "Lumen-Error": String(missing.error) });
-  window.webkit.messageHandlers.ipc.postMessage(JSON.stringify({
-    cmd: "greet", callback: posted.callback, error: posted.error, payload: { name: "Eve" },
-    options: { customProtocolIpcBlocked: true }, __LUMEN_INVOKE_KEY__: "0000000000aaaaaaaaaa" }));
+  results.unreadable_response = await directPost({
+    "Lumen-Callback": String(unreadable.callback), "Lumen-Error": String(unreadable.error),
+    "Lumen-Invoke-Key": "0000000000aaaaaaaaaa" }, JSON.stringify({ name: "a\uD800b" }));
+  postEnvelope(posted, { name: "Eve" });
+  postEnvelope(posted_unreadable, { name: "a\uD800b" });
   await sleep(2000);
   results.made_up = made_up.seen;
   results.missing = missing.seen;
+  results.unreadable = unreadable.seen;
   results.posted = posted.seen;
+  results.posted_unreadable = posted_unreadable.seen;
   results.afterwards = await settle(window.__LUMEN_INTERNALS__.invoke("greet", { name: "still here" }));
   await report(results);
 })();
@@ -213,6 +224,8 @@ class CommandBridgeTest(WindowTestCase):
                         if road == "post" else "command greet missing required key name")
         self.rejected(results["bytes"], "invalid args `name` for command `greet`: " + bytes_reason)
         self.rejected(results["other_case"], "Command Greet not found")
+        # JSON.stringify escapes the lone surrogate; the JSON reader refuses it.
+        self.rejected(results["lone_surrogate"], "Invalid command request: the arguments are not valid JSON")
 
     def test_commands_on_both_roads_from_the_granted_origin(self):
         [(host, results)] = self.run_scenario("both_roads")
@@ -227,7 +240,7 @@ class CommandBridgeTest(WindowTestCase):
                                     {"state": "rejected", "value": "Command plugin:app|version not allowed by ACL"})
                 self.assertNotEqual(answers["app_version"]["state"], "pending")
                 self.rejected(answers["ungranted_command"], "Command plugin:window|set_title not allowed by ACL")
-        self.assertEqual(results["post_fetches"], 10, "every command of the first round went by POST")
+        self.assertEqual(results["post_fetches"], 11, "every command of the first round went by POST")
         self.assertEqual(results["message_fetches"], 1, "one failed POST, then the message road for good")
         self.resolved(results["global_api"], "Hello, API" + CLOSING)
         self.assertEqual(results["labels"], {"currentWindow": {"label": "main"},
@@ -250,11 +263,11 @@ class CommandBridgeTest(WindowTestCase):
 
     def test_a_request_with_a_wrong_key_gets_no_reply(self):
         [(_, results)] = self.run_scenario("wrong_key")
-        for response in ("made_up_response", "missing_response"):
+        for response in ("made_up_response", "missing_response", "unreadable_response"):
             with self.subTest(response=response):
                 # Finished empty, with nothing that names a reply.
                 self.assertEqual(results[response], {"status": 200, "reply_status": None, "body": ""})
-        for road in ("made_up", "missing", "posted"):
+        for road in ("made_up", "missing", "unreadable", "posted", "posted_unreadable"):
             with self.subTest(road=road):
                 self.assertEqual(results[road], {"state": "pending"}, "no callback within 2 s")
         self.resolved(results["afterwards"], "Hello, still here" + CLOSING)

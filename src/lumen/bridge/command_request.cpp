@@ -19,6 +19,8 @@ bool header_named(const CommandHeader& header, std::string_view name) {
     return equal_ignoring_ascii_case(header.name, name);
 }
 
+RequestFault arguments_not_json() { return RequestFault{"the arguments are not valid JSON"}; }
+
 const std::string* find_header(const CommandHeaders& headers, std::string_view name) {
     for (const CommandHeader& header : headers) {
         if (header_named(header, name)) return &header.value;

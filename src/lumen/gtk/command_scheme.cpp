@@ -114,15 +114,11 @@ void on_command_request(WebKitURISchemeRequest* request, gpointer data) {
         return;
     }
     const std::string origin_echo = *origin_text;
-    auto read = read_scheme_request(SchemeRequestParts{webkit_uri_scheme_request_get_http_method(request),
-                                                       webkit_uri_scheme_request_get_uri(request), std::move(headers),
-                                                       read_body(request)});
-    if (!read) {
-        finish(request, scheme_drop_response(origin_echo));
-        return;
-    }
+    CommandRequest read = read_scheme_request(SchemeRequestParts{webkit_uri_scheme_request_get_http_method(request),
+                                                                 webkit_uri_scheme_request_get_uri(request),
+                                                                 std::move(headers), read_body(request)});
     // A dropped request releases the responder unanswered, which finishes it empty.
-    endpoint.port->deliver(*origin, std::move(read).value(), make_responder(request, origin_echo));
+    endpoint.port->deliver(*origin, std::move(read), make_responder(request, origin_echo));
 }
 
 void release_endpoint(gpointer data) { delete static_cast<SchemeEndpoint*>(data); }
