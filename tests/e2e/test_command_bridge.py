@@ -6,7 +6,7 @@ import json
 import os
 import unittest
 
-from lumen_e2e import Program, WindowTestCase, wait_until
+from lumen_e2e import DefaultHandlerCapture, Program, WindowTestCase, wait_until
 
 PROGRAM = os.environ["MIRELUNE_PROGRAM"]
 CLOSING = "! You've been greeted from Mirelune!"
@@ -118,7 +118,8 @@ function postEnvelope(ids, payload) {
 """
 
 # The top page learns its own key by watching its transport, hands it to a frame of
-# another origin, and registers callbacks for that frame to aim its envelope at.
+# another origin, and registers callbacks for that frame to aim its envelope at. Then it
+# opens an address itself on the message road, which shows that an open gets through.
 FRAME_HOST = r"""
 (async () => {
   const results = {};
@@ -137,14 +138,22 @@ FRAME_HOST = r"""
   results.frame_done = await Promise.race([frameDone, sleep(10000).then(() => "no answer from the frame")]);
   await sleep(2000);
   results.aimed = aimed.seen;
+  failIpc = true;
+  results.top_open = await settle(window.__LUMEN_INTERNALS__.invoke(
+    "plugin:shell|open", { path: "https://app.mirelune.com/opened-by-the-top" }));
   await report(results);
 })();
 """
 
+# With the top page's real key, the frame asks to open an address on the POST road, and on
+# the message road through every way a page has: the channel's handler, and the event
+# through which the top page's message shim hands envelopes over.
 FRAME = r"""
-function post(name, headers) {
-  return realFetch("ipc://localhost/" + encodeURIComponent(name), {
-    method: "POST", body: "{}", headers: Object.assign({ "Content-Type": "application/json" }, headers),
+const open = { path: "https://evil.example/opened-by-the-frame" };
+function post(headers) {
+  return realFetch("ipc://localhost/" + encodeURIComponent("plugin:shell|open"), {
+    method: "POST", body: JSON.stringify(open),
+    headers: Object.assign({ "Content-Type": "application/json" }, headers),
   }).then(
     (response) => response.text().then((body) => ({
       reply_status: response.headers.get("Lumen-Reply-Status"), body })),
@@ -156,12 +165,18 @@ window.addEventListener("message", async (event) => {
   const results = {
     has_page_object: typeof window.__LUMEN_INTERNALS__ !== "undefined",
     has_page_api: typeof window.__LUMEN__ !== "undefined",
-    with_key: await post("plugin:tray|new", Object.assign({ "Lumen-Invoke-Key": key }, ids)),
-    without_key: await post("plugin:tray|new", ids),
+    with_key: await post(Object.assign({ "Lumen-Invoke-Key": key }, ids)),
+    without_key: await post(ids),
   };
-  window.webkit.messageHandlers.ipc.postMessage(JSON.stringify({
-    cmd: "plugin:tray|new", callback, error, payload: {}, options: {},
-    __LUMEN_INVOKE_KEY__: "0000000000aaaaaaaaaa" }));
+  const envelope = JSON.stringify({ cmd: "plugin:shell|open", callback, error, payload: open,
+                                    options: { customProtocolIpcBlocked: true }, __LUMEN_INVOKE_KEY__: key });
+  try {
+    window.webkit.messageHandlers.ipc.postMessage(envelope);
+    results.channel = "posted";
+  } catch (reason) {
+    results.channel = String(reason);
+  }
+  document.dispatchEvent(new CustomEvent("lumen-ipc-message", { detail: envelope }));
   await report(results);
   event.source.postMessage("done", event.origin);
 });
@@ -196,7 +211,9 @@ class CommandBridgeTest(WindowTestCase):
 
     def run_scenario(self, scenario, reports=1):
         type(self).scenario = scenario
-        self.program = Program(PROGRAM, self.display).start()
+        self.program = Program(PROGRAM, self.display)
+        self.capture = DefaultHandlerCapture(self.program)
+        self.program.start()
         return wait_until(lambda: self.reports() if len(self.reports()) >= reports else None, timeout=40,
                           what=f"{reports} report(s) of the {scenario} page")
 
@@ -272,7 +289,7 @@ class CommandBridgeTest(WindowTestCase):
                 self.assertEqual(results[road], {"state": "pending"}, "no callback within 2 s")
         self.resolved(results["afterwards"], "Hello, still here" + CLOSING)
 
-    def test_a_cross_origin_frame_cannot_run_a_granted_command(self):
+    def test_a_cross_origin_frame_with_the_key_cannot_run_a_granted_command(self):
         reports = self.run_scenario("frame_host", reports=2)
         by_host = dict(reports)
         top, frame = by_host["app.mirelune.com"], by_host["evil.example"]
@@ -283,10 +300,14 @@ class CommandBridgeTest(WindowTestCase):
         self.assertFalse(frame["has_page_api"])
         # Even with the top page's key, the frame's requests are judged by its own origin.
         self.assertEqual(frame["with_key"], {"reply_status": "error",
-                                             "body": json.dumps("Command plugin:tray|new not allowed by ACL")})
+                                             "body": json.dumps("Command plugin:shell|open not allowed by ACL")})
         self.assertEqual(frame["without_key"], {"reply_status": None, "body": ""})
-        # The frame's envelope, aimed at callbacks of the top page, is dropped.
-        self.assertEqual(top["aimed"], {"state": "pending"})
+        # Nothing the frame sent by the message road ran, nor answered the callbacks it aimed at.
+        self.assertEqual(top["aimed"], {"state": "pending"}, f"the frame's channel: {frame['channel']}")
+        self.assertEqual(top["top_open"]["state"], "resolved")
+        top_address = "https://app.mirelune.com/opened-by-the-top"
+        wait_until(lambda: top_address in self.capture.addresses(), what="the top page's open")
+        self.assertEqual(self.capture.addresses(), [top_address])
 
 
 if __name__ == "__main__":

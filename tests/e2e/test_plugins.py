@@ -7,7 +7,7 @@ import os
 import time
 import unittest
 
-from lumen_e2e import Program, WindowTestCase, wait_until
+from lumen_e2e import DefaultHandlerCapture, Program, WindowTestCase, wait_until
 
 PROGRAM = os.environ["MIRELUNE_PROGRAM"]
 PROGRAM_INSECURE_ENDPOINT = os.environ["MIRELUNE_PROGRAM_INSECURE_ENDPOINT"]
@@ -148,14 +148,6 @@ def html(body):
     return "<!doctype html><html><head><title>plug-ins</title></head><body>" + body + "</body></html>"
 
 
-def write(path, text, mode=None):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(text)
-    if mode:
-        os.chmod(path, mode)
-
-
 class PluginsTest(WindowTestCase):
     scenario = None  # what app.mirelune.com serves at "/"
 
@@ -187,15 +179,7 @@ class PluginsTest(WindowTestCase):
             self.program.cleanup()
         type(self).scenario = scenario
         program = Program(executable, self.display)
-        self.captured_file = os.path.join(program.root, "captured.txt")
-        script = os.path.join(program.root, "capture.sh")
-        write(script, f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{self.captured_file}"\n', 0o755)
-        schemes = ("https", "http", "mailto", "tel")
-        write(os.path.join(program.dirs["data"], "applications", "capture.desktop"),
-              "[Desktop Entry]\nType=Application\nName=Capture\nNoDisplay=true\n"
-              f"Exec={script} %u\nMimeType=" + "".join(f"x-scheme-handler/{s};" for s in schemes) + "\n")
-        write(os.path.join(program.dirs["config"], "mimeapps.list"),
-              "[Default Applications]\n" + "".join(f"x-scheme-handler/{s}=capture.desktop\n" for s in schemes))
+        self.capture = DefaultHandlerCapture(program)
         self.program = program.start()
         return program
 
@@ -207,10 +191,7 @@ class PluginsTest(WindowTestCase):
         return wait_until(found, timeout=40, what=f"{count} report(s) of the {self.scenario} page")
 
     def captured(self):
-        if not os.path.exists(self.captured_file):
-            return []
-        with open(self.captured_file) as f:
-            return f.read().splitlines()
+        return self.capture.addresses()
 
     def requested(self, prefix):
         return [r["path"] for r in self.server.requests[self.first_request:] if r["path"].startswith(prefix)]

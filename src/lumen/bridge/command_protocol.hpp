@@ -21,8 +21,11 @@ inline constexpr std::string_view kBytesContentType = "application/octet-stream"
 // Response header: "ok" or "error"; a response without it answers nothing.
 inline constexpr std::string_view kReplyStatusHeader = "Lumen-Reply-Status";
 
-// The web view's message channel and the envelope member that carries the key.
+// The web view's message channel; the event through which the page's message shim hands a
+// message to the shell's own script world, which alone reaches the channel; and the
+// envelope member that carries the key.
 inline constexpr std::string_view kMessageChannelName = "ipc";
+inline constexpr std::string_view kMessageRelayEvent = "lumen-ipc-message";
 inline constexpr std::string_view kEnvelopeKeyMember = "__LUMEN_INVOKE_KEY__";
 
 // The page object, whose runCallback delivers an answer on the message road.

@@ -1,0 +1,9 @@
+// The native end of the message shim, run in the shell's own script world of the top frame
+// only: posts each text handed over through this document to the web view's message channel.
+(function () {
+  "use strict";
+  const channel = window.webkit.messageHandlers[{{channel}}];
+  document.addEventListener({{relay_event}}, (event) => {
+    if (typeof event.detail === "string") channel.postMessage(event.detail);
+  });
+})();
