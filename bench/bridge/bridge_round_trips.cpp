@@ -1,5 +1,6 @@
 // Round trips of greet on both roads of the command bridge, beside a bare echo through
-// the same WebKit mechanism, measured in the page. Run by hand under a display:
+// the same WebKit mechanism, measured in the page, with the ratio of the two taken round by
+// round. Run by hand under a display:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" bench_bridge_round_trips
 #include "app/command_handler.hpp"
 #include "lumen/acl/origin_classifier.hpp"
@@ -62,13 +63,17 @@ void on_done(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer
     gchar* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
     const nlohmann::json results = nlohmann::json::parse(text);
     g_free(text);
-    std::printf("1,000 sequential round trips per round, microseconds per call, 9 rounds\n");
-    std::printf("%-8s %-22s %-22s %s\n", "road", "greet median (best)", "echo median (best)", "ratio median (best)");
+    std::printf("9 rounds of 1,000 sequential round trips of each, in blocks of 10 taking turns; microseconds per call\n");
+    std::printf("%-8s %-22s %-22s %s\n", "road", "greet median (best)", "echo median (best)",
+                "ratio median of rounds (lowest, highest)");
     for (const char* road : {"post", "message"}) {
         const auto greet = results[road]["greet"].get<std::vector<double>>();
         const auto echo = results[road]["echo"].get<std::vector<double>>();
-        std::printf("%-8s %6.0f (%6.0f)        %6.0f (%6.0f)        %.2fx (%.2fx)\n", road, median(greet), fastest(greet),
-                    median(echo), fastest(echo), median(greet) / median(echo), fastest(greet) / fastest(echo));
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < greet.size(); ++i) ratios.push_back(greet[i] / echo[i]);
+        std::printf("%-8s %6.0f (%6.0f)        %6.0f (%6.0f)        %.2fx (%.2fx, %.2fx)\n", road, median(greet),
+                    fastest(greet), median(echo), fastest(echo), median(ratios), fastest(ratios),
+                    *std::max_element(ratios.begin(), ratios.end()));
     }
     gtk_main_quit();
 }
