@@ -6,8 +6,11 @@
 #include "lumen/gtk/command_scheme_delivery.hpp"
 #include "lumen/shell_name.hpp"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
@@ -36,24 +39,28 @@ CommandBytes read_body(WebKitURISchemeRequest* request) {
     CommandBytes body;
     GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
     if (stream == nullptr) return body;
-    // The body is in memory already: read it straight into the buffer, growing it as needed.
-    constexpr std::size_t kStep = 16 * 1024;
-    std::size_t filled = 0;
-    while (true) {
-        body.resize(filled + kStep);
-        const gssize read = g_input_stream_read(stream, body.data() + filled, kStep, nullptr, nullptr);
-        if (read <= 0) break;
-        filled += static_cast<std::size_t>(read);
+    // The body is in memory already: it reads in full, chunk by chunk.
+    std::array<std::uint8_t, 16 * 1024> chunk;
+    gssize read = 0;
+    while ((read = g_input_stream_read(stream, chunk.data(), chunk.size(), nullptr, nullptr)) > 0) {
+        body.insert(body.end(), chunk.data(), chunk.data() + read);
     }
-    body.resize(filled);
     g_object_unref(stream);
     return body;
 }
 
-void finish(WebKitURISchemeRequest* request, const SchemeResponse& reply) {
-    GBytes* bytes = g_bytes_new(reply.body.data(), reply.body.size());
+// Bytes that own the text they hold.
+GBytes* bytes_taking(std::string text) {
+    auto* owned = new std::string(std::move(text));
+    return g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                      [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
+}
+
+void finish(WebKitURISchemeRequest* request, SchemeResponse reply) {
+    const auto length = static_cast<gint64>(reply.body.size());
+    GBytes* bytes = bytes_taking(std::move(reply.body));
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(reply.body.size()));
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);
     webkit_uri_scheme_response_set_status(response, static_cast<guint>(reply.status_code), nullptr);
     webkit_uri_scheme_response_set_content_type(response, reply.content_type.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -73,9 +80,9 @@ public:
     PendingRequest(WebKitURISchemeRequest* request, std::string origin)
         : request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))), origin_(std::move(origin)) {}
 
-    void finish_once(const SchemeResponse& reply) {
+    void finish_once(SchemeResponse reply) {
         if (request_ == nullptr) return;
-        finish(request_, reply);
+        finish(request_, std::move(reply));
         g_object_unref(request_);
         request_ = nullptr;
     }

@@ -37,8 +37,8 @@
     const status = response.headers.get(headerNames.replyStatus);
     // A response without a reply status answers nothing.
     if (status !== "ok" && status !== "error") return;
-    return response.text().then(
-      (text) => internals.runCallback(status === "ok" ? message.callback : message.error, JSON.parse(text)),
+    return response.json().then(
+      (value) => internals.runCallback(status === "ok" ? message.callback : message.error, value),
       (reason) => internals.runCallback(message.error, String(reason)),
     );
   }
@@ -50,7 +50,13 @@
     headers[headerNames.error] = String(message.error);
     headers[headerNames.key] = key;
     // fetch is looked up per call; a throwing fetch counts as a failed POST.
-    new Promise((resolve) => resolve(window.fetch(address, { method: "POST", body, headers })))
+    let sent;
+    try {
+      sent = window.fetch(address, { method: "POST", body, headers });
+    } catch (reason) {
+      sent = Promise.reject(reason);
+    }
+    Promise.resolve(sent)
       .then(
         (response) => answer(message, response),
         () => {
