@@ -97,6 +97,8 @@ void check_split(std::string_view input) {
 }
 
 void read_envelope(std::string_view input) {
+    // The message channel hands envelopes over as C strings.
+    input = input.substr(0, input.find('\0'));
     check_split(input);
     auto request = lumen::read_command_envelope(input);
     if (request) check_request(*request);
