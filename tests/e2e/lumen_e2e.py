@@ -141,7 +141,7 @@ class Program:
         shutil.rmtree(self.root, ignore_errors=True)
 
 
-def write_file(path, text, mode=None):
+def write(path, text, mode=None):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
         f.write(text)
@@ -150,24 +150,22 @@ def write_file(path, text, mode=None):
 
 
 class DefaultHandlerCapture:
-    """Makes a capturing program the default handler for web, mail and phone addresses in a
-    program's fresh folders (before it starts): each address it is given is appended to a file."""
+    """Makes a capturing script the program's default handler for web, mail and phone
+    addresses (through its fresh XDG folders); `addresses()` lists what it was given."""
 
     SCHEMES = ("https", "http", "mailto", "tel")
 
     def __init__(self, program):
         self.file = os.path.join(program.root, "captured.txt")
         script = os.path.join(program.root, "capture.sh")
-        write_file(script, f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{self.file}"\n', 0o755)
-        write_file(os.path.join(program.dirs["data"], "applications", "capture.desktop"),
-                   "[Desktop Entry]\nType=Application\nName=Capture\nNoDisplay=true\n"
-                   f"Exec={script} %u\nMimeType=" + "".join(f"x-scheme-handler/{s};" for s in self.SCHEMES) + "\n")
-        write_file(os.path.join(program.dirs["config"], "mimeapps.list"),
-                   "[Default Applications]\n" + "".join(f"x-scheme-handler/{s}=capture.desktop\n"
-                                                        for s in self.SCHEMES))
+        write(script, f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{self.file}"\n', 0o755)
+        write(os.path.join(program.dirs["data"], "applications", "capture.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Capture\nNoDisplay=true\n"
+              f"Exec={script} %u\nMimeType=" + "".join(f"x-scheme-handler/{s};" for s in self.SCHEMES) + "\n")
+        write(os.path.join(program.dirs["config"], "mimeapps.list"),
+              "[Default Applications]\n" + "".join(f"x-scheme-handler/{s}=capture.desktop\n" for s in self.SCHEMES))
 
     def addresses(self):
-        """The addresses captured so far, in order."""
         if not os.path.exists(self.file):
             return []
         with open(self.file) as f:
