@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: a normal build (unit, conformance and end-to-end
-# tests), the same suite but the end-to-end tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and every fuzz target for a bounded time.
+# Builds and runs the whole test suite: the layering check of the includes and libraries
+# under src/, a normal build (unit, conformance and end-to-end tests), the Windows build
+# cross-compiled with mingw-w64 with its tests under Wine, the same suite but the
+# end-to-end tests under AddressSanitizer and UndefinedBehaviorSanitizer, and every fuzz
+# target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,12 +12,23 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 fuzz_seconds=${MIRELUNE_FUZZ_SECONDS:-30}
 
+echo "== layering"
+python3 scripts/check_layering.py
+
 echo "== build"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/test -j "$jobs"
 
 echo "== tests"
 ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 600
+
+echo "== Windows build (mingw-w64) and its tests under Wine"
+bash scripts/install-windows-deps.sh build/windows-libs
+cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/x86_64-w64-mingw32.cmake \
+  -DMIRELUNE_WINDOWS_LIBS="$PWD/build/windows-libs/prefix" >/dev/null
+cmake --build build/windows -j "$jobs"
+bash tests/windows/run-tests.sh build/windows "$jobs"
 
 echo "== build with sanitizers"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIRELUNE_SANITIZE=ON -DMIRELUNE_BUILD_BENCH=OFF >/dev/null

@@ -3,7 +3,7 @@
 #include "context/permissions/permission_manifests.hpp"
 #include "lumen/acl/command_access.hpp"
 #include "lumen/acl/page_command_authorization.hpp"
-#include "lumen/shell_name.hpp"
+#include "lumen/names/shell_name.hpp"
 #include "mirelune/deployment.hpp"
 #include "support/url/url.hpp"
 

@@ -8,11 +8,12 @@
 #include "lumen/bridge/page_scripts.hpp"
 #include "lumen/gtk/gtk_main_window.hpp"
 #include "lumen/gtk/web_view_factory.hpp"
-#include "lumen/shell_name.hpp"
+#include "lumen/names/shell_name.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,9 +89,9 @@ int main() {
     const lumen::CommandKey key = std::move(lumen::CommandKey::draw()).value();
     lumen::acl::CommandAuthority authority = lumen::acl::new_command_authority({}, {});
     const lumen::acl::OriginClassifier classifier = lumen::acl::custom_scheme_classifier(kCustomSchemes);
-    lumen::PluginRegistry plugins;
+    const lumen::PluginHandlerLookup no_plugins = [](std::string_view) { return std::optional<lumen::CommandHandler>(); };
     const lumen::CommandHandler handler = mirelune::app_command_handler;
-    const lumen::PageCommandRoutes routes{key, authority, classifier, plugins, handler};
+    const lumen::PageCommandRoutes routes{key, authority, classifier, no_plugins, handler};
 
     const lumen::CommandTransportScript transport(key);
     lumen::PageViewOptions options;

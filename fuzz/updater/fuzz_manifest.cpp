@@ -1,4 +1,5 @@
-// The release manifest reader on arbitrary JSON texts.
+// The release manifest reader on arbitrary JSON texts, parsed as the update check does.
+#include "support/json/parse_with_unique_keys.hpp"
 #include "updater/release_manifest.hpp"
 
 #include <cstdint>
@@ -7,10 +8,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded()) return 0;
+    const auto json = support::json::parse_with_unique_keys(text);
+    if (!json) {
+        if (json.error().message.empty()) std::abort();
+        return 0;
+    }
 
-    const auto manifest = updater::read_release_manifest(json);
+    const auto manifest = updater::read_release_manifest(*json);
     if (!manifest) {
         if (manifest.error().empty()) std::abort();  // every refusal says why
         return 0;

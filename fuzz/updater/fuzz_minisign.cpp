@@ -1,8 +1,9 @@
-// The minisign decoders and the signature check on arbitrary texts.
+// The minisign decoders, the signature check and the UTF-8 decoder they use on arbitrary
+// texts.
+#include "support/text/utf8.hpp"
 #include "updater/minisign_base64.hpp"
 #include "updater/minisign_public_key.hpp"
 #include "updater/minisign_signature.hpp"
-#include "updater/minisign_utf8.hpp"
 #include "updater/signature.hpp"
 
 #include <sodium.h>
@@ -23,12 +24,13 @@ void check_base64_round_trip(std::string_view text) {
     if (encoded != text) std::abort();
 }
 
-void check_utf8_repair(std::string_view text) {
-    const auto repaired = updater::repair_utf8(text);
-    const auto* data = reinterpret_cast<const std::uint8_t*>(repaired.data());
-    if (!updater::is_valid_utf8({data, repaired.size()})) std::abort();
-    const bool valid = updater::is_valid_utf8({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-    if (valid && repaired != text) std::abort();
+// UTF-8 decode without BOM gives UTF-8, which is the input itself when that was UTF-8.
+void check_utf8_decode(std::string_view text) {
+    const std::string decoded = support::text::utf8_decode_without_bom(text);
+    if (!support::text::is_valid_utf8(decoded)) std::abort();
+    if (support::text::is_valid_utf8(text) && decoded != text) std::abort();
+    std::string storage;
+    if (support::text::as_scalar_values(text, storage) != decoded) std::abort();
 }
 
 }  // namespace
@@ -36,7 +38,7 @@ void check_utf8_repair(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     check_base64_round_trip(text);
-    check_utf8_repair(text);
+    check_utf8_decode(text);
     (void)updater::decode_public_key(text);
     (void)updater::decode_signature(text);
 

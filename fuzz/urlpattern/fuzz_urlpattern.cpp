@@ -2,6 +2,7 @@
 // string (alone and against a base URL), as a path name pattern, and as an origin pattern;
 // each compiled pattern is matched against the URL.
 #include "support/url/url.hpp"
+#include "lumen/acl/origin_pattern_reading.hpp"
 #include "support/urlpattern/url_pattern.hpp"
 
 #include <cstddef>
@@ -46,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (auto pattern = UrlPattern::create(init, {.ignore_case = size % 2 == 0}); pattern.ok()) {
         exercise(*pattern, url_text, url);
     }
-    if (auto origin = support::urlpattern::parse_url_pattern(pattern_text); origin.ok() && url != nullptr) {
-        (void)support::urlpattern::url_pattern_matches(*origin, *url);
+    if (auto origin = lumen::acl::parse_url_pattern(pattern_text); origin.ok() && url != nullptr) {
+        (void)lumen::acl::url_pattern_matches(*origin, *url);
     }
     return 0;
 }

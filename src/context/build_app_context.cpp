@@ -1,6 +1,8 @@
 #include "context/build_app_context.hpp"
 
 #include "context/configuration_parts.hpp"
+#include "context/embedded/default_window_icon.hpp"
+#include "context/embedded/embedded_assets.hpp"
 #include "context/identity.hpp"
 #include "context/permissions/grant_table_builder.hpp"
 #include "context/permissions/permission_manifests.hpp"
@@ -32,6 +34,8 @@ lumen::AppContext build_app_context(std::source_location requested_at) {
     configuration.bundle = make_bundle_settings();
     configuration.plugins = make_plugin_settings();
 
+    auto assets = std::make_shared<const lumen::EmbeddedAssetTable>(kEmbeddedAssets);
+
     lumen::PackageIdentity identity;
     identity.package_name = std::string(kDisplayName);
     auto version = support::semver::parse_version(std::string(kVersionText));
@@ -47,7 +51,8 @@ lumen::AppContext build_app_context(std::source_location requested_at) {
     auto authority = std::make_shared<lumen::acl::CommandAuthority>(
         lumen::acl::new_command_authority(std::move(manifests), std::move(grants).value()));
 
-    return lumen::AppContext{std::move(configuration), std::move(identity), std::nullopt, std::move(authority)};
+    return lumen::AppContext{std::move(configuration), std::move(identity), std::nullopt, default_window_icon(),
+                             std::move(assets), std::move(authority)};
 }
 
 }  // namespace mirelune::context

@@ -6,7 +6,7 @@ namespace mirelune::context {
 base::Result<lumen::DevSettings, std::string> make_dev_settings() {
     lumen::DevSettings dev;
     auto url = support::url::parse_url(kDevServerUrl);
-    if (!url) return base::err("invalid development server URL: " + url.error().message);
+    if (!url) return base::err("invalid development server URL: " + url.error().message());
     dev.dev_server_url = std::move(url).value();
     dev.frontend_dir = std::filesystem::path(std::string(kFrontendDir));
     return dev;

@@ -4,7 +4,7 @@
 #include "lumen/app_error.hpp"
 #include "lumen/application.hpp"
 #include "lumen/bridge/command_transport_script.hpp"
-#include "lumen/command_key.hpp"
+#include "lumen/bridge/command_key.hpp"
 #include "lumen/plugin.hpp"
 #include "lumen/plugin_list.hpp"
 

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "lumen/app_context.hpp"
-#include "lumen/command_key.hpp"
-#include "lumen/main_loop.hpp"
+#include "lumen/bridge/command_key.hpp"
 #include "lumen/plugin.hpp"
 #include "lumen/plugin_registry.hpp"
+#include "lumen/runtime.hpp"
 #include "lumen/state_store.hpp"
 #include "lumen/window.hpp"
 
@@ -26,7 +26,7 @@ struct AppShared {
     CommandHandler command_handler;
     StateStore state;
     PluginRegistry plugins;
-    std::atomic<MainLoop*> loop = nullptr;  // set while the loop runs; read from any thread
+    std::atomic<Runtime*> loop = nullptr;  // set while the loop runs; read from any thread
     std::vector<std::string> process_args;
 
     std::mutex windows_mutex;
@@ -47,6 +47,13 @@ public:
     bool post(std::function<void()> task) const;
     // Asks the main loop to exit with `code`; returns false when it cannot be delivered.
     bool request_exit(int code) const;
+
+    // Shows a message dialog through the running loop's backend; loop thread only. Fails,
+    // showing nothing and never calling `on_answer`, when no loop runs or the backend
+    // cannot show it.
+    base::Status<std::string> show_message_dialog(const MessageDialogSpec& spec, MessageAnswer on_answer) const;
+    // Whether the calling thread runs the application's loop; false while none runs.
+    bool runs_on_loop_thread() const;
 
     std::shared_ptr<MainWindow> window(const std::string& label) const;
 

@@ -6,8 +6,7 @@
 
 namespace lumen {
 
-// Closes the window and page-view resource tables. The shell keeps no resources per
-// window or page view yet; this is where they will be released once it does.
+// Closes the page-view resource tables of every window; callable from any thread.
 void clean_up_before_exit(const ApplicationHandle& handle);
 
 }  // namespace lumen

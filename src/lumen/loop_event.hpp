@@ -7,7 +7,16 @@
 namespace lumen {
 
 struct ReadyEvent {};
-enum class WindowEventKind { CloseRequested, Destroyed, Focused, Unfocused, Resized, Moved };
+enum class WindowEventKind {
+    CloseRequested,
+    Destroyed,
+    // Pending: no backend reports these yet and nothing consumes them; the core plug-ins
+    // will deliver them to the pages that listen.
+    Focused,
+    Unfocused,
+    Resized,
+    Moved,
+};
 struct WindowEvent {
     std::string label;
     WindowEventKind kind;

@@ -1,6 +1,6 @@
 #include "lumen/plugin.hpp"
 
-#include "lumen/shell_name.hpp"
+#include "lumen/names/shell_name.hpp"
 
 namespace lumen {
 

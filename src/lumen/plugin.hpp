@@ -15,9 +15,6 @@ namespace lumen {
 
 class ApplicationHandle;
 
-// Takes a page command; returns whether it took it (it has then answered the page).
-using CommandHandler = std::function<bool(CommandInvocation&)>;
-
 // Why a plug-in's set-up failed.
 struct PluginSetupError {
     bool settings_unreadable = false;  // the settings slice does not read as the plug-in's settings

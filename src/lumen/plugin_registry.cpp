@@ -36,4 +36,10 @@ bool PluginRegistry::with_plugin(std::string_view name, const std::function<void
     return false;
 }
 
+std::optional<CommandHandler> PluginRegistry::command_handler(std::string_view name) {
+    std::optional<CommandHandler> handler;
+    with_plugin(name, [&](Plugin& plugin) { handler = plugin.command_handler; });
+    return handler;
+}
+
 }  // namespace lumen

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
     void for_each(const std::function<void(Plugin&)>& fn);
     // Runs `fn` with the plug-in of that name, if any; returns whether one was found.
     bool with_plugin(std::string_view name, const std::function<void(Plugin&)>& fn);
+    // A copy of the command handler of the plug-in of that name, so that it runs without
+    // the registry's lock; unset when there is none.
+    std::optional<CommandHandler> command_handler(std::string_view name);
 
     // The lock guarding the list, for callers that must hold it across several steps.
     std::mutex& lock() { return mutex_; }

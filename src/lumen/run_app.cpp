@@ -1,9 +1,11 @@
 #include "lumen/run_app.hpp"
 
-#include "lumen/bridge/page_command_sink.hpp"
 #include "lumen/bridge/page_scripts.hpp"
+#include "lumen/clean_up.hpp"
+#include "lumen/core_plugins/core_plugins.hpp"
 #include "lumen/exit_hold.hpp"
-#include "lumen/shell_name.hpp"
+#include "lumen/names/shell_name.hpp"
+#include "lumen/page_command_sink.hpp"
 #include "platform/paths.hpp"
 #include "platform/process.hpp"
 #include "support/fatal.hpp"
@@ -14,12 +16,7 @@ namespace lumen {
 
 namespace {
 
-PluginList make_core_plugins() {
-    PluginList plugins;
-    for (const char* name : kCorePluginNames) append_replacing(plugins, std::move(PluginBuilder(name)).try_build().value());
-    return plugins;
-}
-
+// Pending: page channels deliver every message by script; the channel-fetch command is answered as not found.
 Plugin make_channel_plugin() {
     Plugin plugin;
     plugin.name = std::string(kChannelPluginName);
@@ -66,7 +63,9 @@ public:
     AppRunner(Runtime& runtime, std::shared_ptr<AppShared> shared, AppSetupHook setup_hook,
               CommandTransportScript transport_script, RunHooks hooks)
         : runtime_(runtime), handle_(shared), shared_(std::move(shared)), setup_hook_(std::move(setup_hook)),
-          transport_script_(std::move(transport_script)), hooks_(std::move(hooks)) {}
+          transport_script_(std::move(transport_script)), hooks_(std::move(hooks)),
+          assets_(std::make_shared<const AssetResponder>(shared_->context.assets,
+                                                         shared_->context.configuration.app.security.content_policy)) {}
 
     void run() {
         shared_->loop = &runtime_;
@@ -102,15 +101,18 @@ private:
                 .page_view_label = settings.label,
                 .global_page_api = configuration.app.global_page_api,
                 .plugin_scripts = plugin_page_scripts(shared_->plugins),
-                .global_api_scripts = {},
+                .global_api_scripts = {},  // Pending: no plug-in has a global page-API script yet
             });
             options.on_page_command = make_page_command_sink(shared_);
+            options.assets = assets_;
+            options.window_icon = shared_->context.default_window_icon;
             auto window = runtime_.create_window(settings, std::move(options));
             if (!window) support::fatal("Failed to setup app: " + window.error());
             std::lock_guard guard(shared_->windows_mutex);
             shared_->windows[settings.label] = std::move(window).value();
         }
         App app(handle_);
+        if (shared_->context.assets) shared_->context.assets->setup(app);
         auto hooked = setup_hook_(app);
         if (!hooked) support::fatal("Failed to setup app: error encountered during setup hook: " + hooked.error());
         dispatch_to_plugins(ReadyEvent{});
@@ -123,11 +125,18 @@ private:
         }
         if (event.kind == WindowEventKind::Destroyed) {
             bool none_left = false;
+            std::shared_ptr<MainWindow> destroyed;
             {
                 std::lock_guard guard(shared_->windows_mutex);
-                shared_->windows.erase(event.label);
+                const auto found = shared_->windows.find(event.label);
+                if (found != shared_->windows.end()) {
+                    destroyed = std::move(found->second);
+                    shared_->windows.erase(found);
+                }
                 none_left = shared_->windows.empty();
             }
+            // What the page kept goes with its page view, even where a task still holds the view.
+            if (destroyed) destroyed->page_view()->resources().clear();
             if (none_left) runtime_.request_exit(0);
         }
     }
@@ -141,6 +150,7 @@ private:
     void exit_sequence(int code) {
         exited_ = true;
         dispatch_to_plugins(ExitEvent{code});
+        clean_up_before_exit(handle_);
         {
             std::lock_guard guard(shared_->windows_mutex);
             shared_->windows.clear();
@@ -160,6 +170,7 @@ private:
     AppSetupHook setup_hook_;
     CommandTransportScript transport_script_;
     RunHooks hooks_;
+    std::shared_ptr<const AssetResponder> assets_;
     bool exited_ = false;
 };
 

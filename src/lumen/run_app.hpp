@@ -12,10 +12,6 @@
 
 namespace lumen {
 
-// Names of the shell's core plug-ins, in the order they are registered.
-inline constexpr const char* kCorePluginNames[] = {"path", "event", "window", "webview",
-                                                   "app",  "resources", "image", "menu"};
-
 // Builds the application and runs the main loop on the platform's runtime. Returns only
 // when building or running fails; otherwise the exit sequence ends the process.
 AppError build_and_run_app(AppBuilder builder, AppContext context);

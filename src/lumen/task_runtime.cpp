@@ -3,7 +3,7 @@
 #include "platform/thread_name.hpp"
 #include "support/fatal.hpp"
 #include "support/quoted_text.hpp"
-#include "support/url/utf8.hpp"
+#include "support/text/utf8.hpp"
 
 #include <charconv>
 #include <cstdlib>
@@ -35,7 +35,7 @@ base::Result<std::size_t, std::string> worker_count_from(std::optional<std::stri
                                                             unsigned hardware_threads) {
     if (!variable) return std::size_t{hardware_threads == 0 ? 1u : hardware_threads};
     const std::string_view value = *variable;
-    if (!support::url::detail::is_valid_utf8(value)) return base::err(variable_fault("is not valid UTF-8"));
+    if (!support::text::is_valid_utf8(value)) return base::err(variable_fault("is not valid UTF-8"));
     std::size_t count = 0;
     const char* end = value.data() + value.size();
     const auto parsed = std::from_chars(value.data(), end, count);

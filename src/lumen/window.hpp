@@ -1,21 +1,12 @@
 // The native window and its page view, as the platform-neutral shell sees them.
 #pragma once
 
+#include "lumen/bridge/page_view.hpp"
+
 #include <memory>
 #include <string>
 
 namespace lumen {
-
-class PageView {
-public:
-    virtual ~PageView() = default;
-    virtual const std::string& label() const = 0;
-    virtual const std::string& window_label() const = 0;
-    // The address of the page currently shown.
-    virtual std::string current_url() const = 0;
-    // Runs `script` in the page's top frame; main thread only.
-    virtual void evaluate_script(const std::string& script) = 0;
-};
 
 class MainWindow {
 public:

@@ -1,39 +1,38 @@
-// A failed allocation anywhere ends the process at once: the report
-// "memory allocation of {} bytes failed" and a line feed go to standard error, then
-// the system's fail-fast service ends the process; nothing is unwound.
-#include "platform/console_write.hpp"
-#include "platform/process.hpp"
+// The global allocation functions: a failed allocation anywhere ends the process at
+// once through support::allocation_failed.
+#include "support/allocation_failed.hpp"
 
-#include <charconv>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-[[noreturn]] void allocation_failed(std::size_t size) {
-    char text[64] = "memory allocation of ";
-    std::size_t length = sizeof("memory allocation of ") - 1;
-    const auto converted = std::to_chars(text + length, text + sizeof text, size);
-    length = static_cast<std::size_t>(converted.ptr - text);
-    constexpr std::string_view tail = " bytes failed\n";
-    for (char c : tail) text[length++] = c;
-    (void)platform::write_standard_stream(platform::StandardStream::Error, std::string_view(text, length));
-    platform::fail_fast();
-}
-
 void* allocate(std::size_t size) {
     if (size == 0) size = 1;
     void* p = std::malloc(size);
-    if (p == nullptr) allocation_failed(size);
+    if (p == nullptr) support::allocation_failed(size);
     return p;
 }
 
 void* allocate_aligned(std::size_t size, std::align_val_t alignment) {
     const auto align = static_cast<std::size_t>(alignment);
+#ifdef _WIN32
+    // The Windows C runtime has no aligned_alloc; its aligned blocks need _aligned_free.
+    void* p = _aligned_malloc(size == 0 ? 1 : size, align);
+#else
     const std::size_t rounded = (size + align - 1) / align * align;
     void* p = std::aligned_alloc(align, rounded == 0 ? align : rounded);
-    if (p == nullptr) allocation_failed(size);
+#endif
+    if (p == nullptr) support::allocation_failed(size);
     return p;
+}
+
+void free_aligned(void* p) {
+#ifdef _WIN32
+    _aligned_free(p);
+#else
+    std::free(p);
+#endif
 }
 
 }  // namespace
@@ -48,7 +47,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { free_aligned(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { free_aligned(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { free_aligned(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { free_aligned(p); }

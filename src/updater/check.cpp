@@ -1,5 +1,6 @@
 #include "updater/check.hpp"
 
+#include "support/json/parse_with_unique_keys.hpp"
 #include "updater/endpoint_url.hpp"
 #include "updater/http_client.hpp"
 #include "updater/release_manifest.hpp"
@@ -34,7 +35,7 @@ base::Result<EndpointAnswer, UpdateError> ask_endpoint(const UpdateClient& clien
     auto url = support::url::parse_url(expanded);
     if (!url) {
         return base::err(
-            UpdateError::carrying(UpdateErrorKind::UrlParse, "InvalidUrl", url.error().message + ": " + expanded));
+            UpdateError::carrying(UpdateErrorKind::UrlParse, "InvalidUrl", url.error().message() + ": " + expanded));
     }
 
     const HttpClientSettings http{std::string(updater_user_agent()), client.timeout, client.proxy};
@@ -51,15 +52,18 @@ base::Result<EndpointAnswer, UpdateError> ask_endpoint(const UpdateClient& clien
     if (!is_success(response->status)) return EndpointAnswer(NextEndpoint{});
     if (response->status == kNoContent) return EndpointAnswer(NoUpdate{});
 
-    nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
-    if (json.is_discarded()) {
-        return base::err(
-            UpdateError::carrying(UpdateErrorKind::HttpClient, "Decode",
-                                  "error decoding the response body of " + url->href() + ": not valid JSON"));
+    auto json = support::json::parse_with_unique_keys(body);
+    if (!json && json.error().kind == support::json::JsonParseError::Kind::Syntax) {
+        return base::err(UpdateError::carrying(UpdateErrorKind::HttpClient, "Decode",
+                                               "error decoding the response body of " + url->href() + ": " +
+                                                   json.error().message));
     }
-    auto manifest = read_release_manifest(json);
+    // A repeated key makes JSON that is no valid manifest, not an unreadable body.
+    if (!json) return EndpointAnswer(ManifestError{json.error().message});
+    nlohmann::json value = std::move(json).value();
+    auto manifest = read_release_manifest(value);
     if (!manifest) return EndpointAnswer(ManifestError{std::move(manifest).error()});
-    return EndpointAnswer(FoundRelease{std::move(manifest).value(), std::move(json)});
+    return EndpointAnswer(FoundRelease{std::move(manifest).value(), std::move(value)});
 }
 
 base::Result<PendingUpdate, UpdateError> pending_update(const UpdateClient& client, FoundRelease found) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/result.hpp"
+#include "updater/package_buffer.hpp"
 #include "updater/pending_update.hpp"
 #include "updater/update_error.hpp"
 
@@ -9,7 +10,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <vector>
 
 namespace updater {
 
@@ -21,8 +21,8 @@ using DownloadFinishedCallback = std::function<void()>;
 
 // Fetches the whole package into memory and verifies it against the release's
 // signature and the configured public key. Blocks until done.
-base::Result<std::vector<std::uint8_t>, UpdateError> download_update(const PendingUpdate& pending,
-                                                                        const DownloadChunkCallback& on_chunk,
-                                                                        const DownloadFinishedCallback& on_finished);
+base::Result<PackageBuffer, UpdateError> download_update(const PendingUpdate& pending,
+                                                         const DownloadChunkCallback& on_chunk,
+                                                         const DownloadFinishedCallback& on_finished);
 
 }  // namespace updater

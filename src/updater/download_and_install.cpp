@@ -7,7 +7,7 @@ base::Status<UpdateError> download_and_install_update(PendingUpdate& pending, co
                                                          const InstallEnvironment& environment) {
     auto bytes = download_update(pending, on_chunk, on_finished);
     if (!bytes) return base::err(std::move(bytes).error());
-    return install_update(pending, *bytes, environment);
+    return install_update(pending, bytes->bytes(), environment);
 }
 
 }  // namespace updater

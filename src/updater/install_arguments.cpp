@@ -1,6 +1,6 @@
 #include "updater/install_arguments.hpp"
 
-#include "updater/minisign_utf8.hpp"
+#include "support/text/utf8.hpp"
 
 namespace updater {
 
@@ -43,7 +43,7 @@ std::string launch_app_args(const std::vector<std::string>& process_args) {
 }  // namespace
 
 std::string quote_msi_property(std::string_view argument) {
-    const std::string text = repair_utf8(argument);
+    const std::string text = support::text::utf8_decode_without_bom(argument);
     if (text.empty()) return "\"\"\"\"";
     if (text.find_first_of(" \"") == std::string::npos) return text;
     const std::string escaped = replace_all(text, "\"", "\"\"\"\"");

@@ -1,19 +1,18 @@
 #include "updater/install_command.hpp"
 
+#include "base/utf8_path.hpp"
+#include "platform/environment.hpp"
+#include "support/text/utf8.hpp"
 #include "updater/install_arguments.hpp"
-#include "updater/minisign_utf8.hpp"
-
-#include <cstdlib>
-#include <cstring>
 
 namespace updater {
 
 std::string msiexec_path() {
-    const char* root = std::getenv("SYSTEMROOT");
-    if (root == nullptr || !is_valid_utf8({reinterpret_cast<const std::uint8_t*>(root), std::strlen(root)})) {
+    const auto root = platform::environment_variable("SYSTEMROOT");
+    if (!root || !support::text::is_valid_utf8(*root)) {
         return "msiexec.exe";
     }
-    return std::string(root) + "\\System32\\msiexec.exe";
+    return *root + "\\System32\\msiexec.exe";
 }
 
 std::string join_parameters(const std::vector<std::string>& arguments) {
@@ -29,7 +28,7 @@ platform::InstallerLaunch installer_launch(const Installer& installer, InstallMo
                                            const std::vector<std::string>& process_args,
                                            const std::vector<std::string>& installer_args) {
     platform::InstallerLaunch launch;
-    launch.file = installer.kind == InstallerKind::Msi ? std::filesystem::path(msiexec_path()) : installer.path;
+    launch.file = installer.kind == InstallerKind::Msi ? base::utf8_path(msiexec_path()) : installer.path;
     launch.arguments = installer_arguments(installer, mode, process_args, installer_args);
     launch.parameters = join_parameters(launch.arguments);
     return launch;

@@ -20,7 +20,7 @@ Read<support::url::Url> read_package_url(const Json& value, std::string_view pat
     auto text = read_string(value, path);
     if (!text) return base::err(std::move(text).error());
     auto url = support::url::parse_url(*text);
-    if (!url) return base::err("invalid value for `" + std::string(path) + "`: " + url.error().message);
+    if (!url) return base::err("invalid value for `" + std::string(path) + "`: " + url.error().message());
     return std::move(url).value();
 }
 

@@ -22,7 +22,7 @@ Read<std::vector<support::url::Url>> read_endpoints(const Json& value) {
         auto text = read_string(value[i], path);
         if (!text) return base::err(std::move(text).error());
         auto url = support::url::parse_url(*text);
-        if (!url) return base::err("invalid value for `" + path + "`: " + url.error().message + " (" + *text + ")");
+        if (!url) return base::err("invalid value for `" + path + "`: " + url.error().message() + " (" + *text + ")");
         endpoints.push_back(std::move(url).value());
     }
     return endpoints;

@@ -1,5 +1,6 @@
 #include "updater/zip_extract.hpp"
 
+#include "base/utf8_path.hpp"
 #include "platform/private_files.hpp"
 
 #include <zip.h>
@@ -58,7 +59,7 @@ base::Result<std::filesystem::path, UpdateError> relative_path(std::string_view 
         rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
         if (component.empty() || component == ".") continue;
         if (only_dots_and_spaces(component)) return base::err(unsafe_entry(name, "leaves the folder"));
-        relative /= std::string(component);
+        relative /= base::utf8_path(component);
     }
     return relative;
 }

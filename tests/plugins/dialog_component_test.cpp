@@ -37,10 +37,19 @@ TEST(DialogComponent, ShowWithoutARunningLoopAnswersFalse) {
 }
 
 // A loop that takes requests and drops them unrun.
-class DroppingLoop final : public lumen::MainLoop {
+class DroppingLoop final : public lumen::Runtime {
 public:
     void post(std::function<void()> task) override { (void)std::move(task); }
     void request_exit(int) override {}
+    void run(std::function<void(const lumen::LoopEvent&)>) override {}
+    base::Result<std::shared_ptr<lumen::MainWindow>, std::string> create_window(const lumen::WindowSettings&,
+                                                                                   lumen::PageViewOptions) override {
+        return base::err(std::string("no windows"));
+    }
+    base::Status<std::string> show_message_dialog(const lumen::MessageDialogSpec&, lumen::MessageAnswer) override {
+        return base::err(std::string("no dialogs"));
+    }
+    bool runs_on_loop_thread() const override { return false; }
 };
 
 TEST(DialogComponent, RequestDroppedByTheLoopAnswersFalse) {

@@ -1,5 +1,6 @@
 // A window-less runtime on GLib's default main context, for running the application and
-// its plug-ins in tests without a display. Posted tasks run on the thread inside run().
+// its plug-ins in tests without a display: posted tasks run on the thread inside run(), and
+// no dialog can be shown.
 #pragma once
 
 #include "lumen/runtime.hpp"
@@ -32,6 +33,10 @@ public:
                                                                                    lumen::PageViewOptions) override {
         return base::err(std::string("no windows in this runtime"));
     }
+    base::Status<std::string> show_message_dialog(const lumen::MessageDialogSpec&, lumen::MessageAnswer) override {
+        return base::err(std::string("no display in this runtime"));
+    }
+    bool runs_on_loop_thread() const override { return g_main_context_is_owner(g_main_context_default()) != FALSE; }
 
     // Ends run(); used as the exit hook of the run.
     void quit() { g_main_loop_quit(loop_); }

@@ -112,6 +112,35 @@ TEST_F(UpdateCheck, ManifestErrorIsRememberedPastLaterFailures) {
     EXPECT_EQ(error.message(), "missing field `version`");
 }
 
+TEST_F(UpdateCheck, RepeatedKeyIsARememberedManifestError) {
+    const struct {
+        const char* body;
+        const char* message;
+    } cases[] = {
+        {R"({"version":"0.2.0","version":"0.0.1",)"
+         R"("platforms":{"windows-x86_64":{"url":"https://dl.example/x","signature":"s"}}})",
+         "duplicate field `version`"},
+        {R"({"version":"0.2.0",)"
+         R"("platforms":{"windows-x86_64":{"url":"https://dl.example/x","signature":"s","signature":"t"}}})",
+         "duplicate field `platforms.windows-x86_64.signature`"},
+    };
+    for (const auto& c : cases) {
+        LoopbackServer fresh;
+        fresh.set_routes({{"/repeated", {{"body", c.body}, {"headers", {{"Content-Type", "application/json"}}}}},
+                          {"/good", serving(manifest("0.3.0"))}});
+        const UpdateError error =
+            expect_failure(check_for_update(client_for({fresh.url("/repeated"), refusing.url("/")})));
+        EXPECT_EQ(error.kind(), UpdateErrorKind::Serialization) << c.body << ": " << error.diagnostic();
+        EXPECT_EQ(error.message(), c.message);
+
+        // Like any manifest error it lets the check go on, and a later manifest wins.
+        const auto pending =
+            expect_success(check_for_update(client_for({fresh.url("/repeated"), fresh.url("/good")})));
+        ASSERT_TRUE(pending) << c.body;
+        EXPECT_EQ(pending->version, "0.3.0");
+    }
+}
+
 TEST_F(UpdateCheck, LastManifestErrorWinsAndASuccessForgetsIt) {
     json no_signature = manifest("0.2.0");
     no_signature.erase("platforms");

@@ -14,6 +14,11 @@ namespace {
 using nlohmann::json;
 using updater_test::LoopbackServer;
 using updater_test::pattern_body;
+using updater_test::SignatureForm;
+
+constexpr SignatureForm kBothForms[] = {SignatureForm::Prehashed, SignatureForm::Legacy};
+
+const char* name_of(SignatureForm form) { return form == SignatureForm::Prehashed ? "prehashed" : "legacy"; }
 
 // What the two callbacks saw.
 struct Progress {
@@ -46,23 +51,24 @@ protected:
     }
     static void TearDownTestSuite() { keys_folder_.reset(); }
 
-    std::string signature_of(std::string_view package) {
+    std::string signature_of(std::string_view package, SignatureForm form = SignatureForm::Prehashed) {
         const auto file = work_.path() / "package.bin";
         updater_test::write_file(file, package);
-        const auto signature = updater_test::sign_file(keys_, file, updater_test::SignatureForm::Prehashed);
+        const auto signature = updater_test::sign_file(keys_, file, form);
         return updater_test::base64_of(updater_test::read_file(signature));
     }
 
     // A pending update for `target` on the server, its signature made for `signed_bytes`.
-    PendingUpdate pending_for(std::string_view target, std::string_view signed_bytes) {
+    PendingUpdate pending_for(std::string_view target, std::string_view signed_bytes,
+                              SignatureForm form = SignatureForm::Prehashed) {
         PendingUpdate pending;
         pending.settings.pubkey = updater_test::base64_of(updater_test::read_file(keys_.public_key));
         pending.download_url = support::url::parse_url(server_.url(target)).value();
-        pending.signature = signature_of(signed_bytes);
+        pending.signature = signature_of(signed_bytes, form);
         return pending;
     }
 
-    base::Result<std::vector<std::uint8_t>, UpdateError> download(const PendingUpdate& pending) {
+    base::Result<PackageBuffer, UpdateError> download(const PendingUpdate& pending) {
         return download_update(pending, progress_.on_chunk(), progress_.on_finished());
     }
 
@@ -73,22 +79,31 @@ protected:
     Progress progress_;
 };
 
-std::string as_text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string as_text(const PackageBuffer& package) {
+    return std::string(package.bytes().begin(), package.bytes().end());
+}
 
 TEST_F(PackageDownload, FetchesAndVerifiesThePackageChunkByChunk) {
-    constexpr std::size_t kSize = 300 * 1024 + 17;
-    for (const char* framing : {"length", "chunked"}) {
-        server_.set_routes({{"/setup.exe", {{"body_size", kSize}, {"framing", framing}, {"chunk_size", 40000}}}});
-        progress_ = {};
-        const auto bytes = download(pending_for("/setup.exe", pattern_body(kSize)));
-        ASSERT_TRUE(bytes) << framing << ": " << bytes.error().diagnostic();
-        EXPECT_EQ(as_text(*bytes), pattern_body(kSize)) << framing;
-        EXPECT_GT(progress_.chunks.size(), 1u) << framing;
-        EXPECT_EQ(progress_.received(), kSize) << framing;
-        const std::optional<std::uint64_t> announced =
-            std::string_view(framing) == "length" ? std::optional<std::uint64_t>(kSize) : std::nullopt;
-        for (const auto& total : progress_.totals) EXPECT_EQ(total, announced) << framing;
-        EXPECT_EQ(progress_.finished, 1) << framing;
+    // Several growth steps of the package buffer, in chunks that do not divide them.
+    const std::size_t size = 4 * platform::PageMemory::granule() + 300 * 1024 + 17;
+    const std::string body = pattern_body(size);
+    for (const SignatureForm form : kBothForms) {
+        const PendingUpdate pending = pending_for("/setup.exe", body, form);
+        for (const char* framing : {"length", "chunked"}) {
+            const std::string what = std::string(framing) + ", " + name_of(form);
+            server_.set_routes(
+                {{"/setup.exe", {{"body_size", size}, {"framing", framing}, {"chunk_size", 100003}}}});
+            progress_ = {};
+            const auto bytes = download(pending);
+            ASSERT_TRUE(bytes) << what << ": " << bytes.error().diagnostic();
+            EXPECT_TRUE(as_text(*bytes) == body) << what;
+            EXPECT_GT(progress_.chunks.size(), 1u) << what;
+            EXPECT_EQ(progress_.received(), size) << what;
+            const std::optional<std::uint64_t> announced =
+                std::string_view(framing) == "length" ? std::optional<std::uint64_t>(size) : std::nullopt;
+            for (const auto& total : progress_.totals) EXPECT_EQ(total, announced) << what;
+            EXPECT_EQ(progress_.finished, 1) << what;
+        }
     }
 }
 
@@ -188,7 +203,7 @@ TEST_F(PackageDownload, EmptyBodyCallsOnlyTheEndThenVerifies) {
     server_.set_routes({{"/setup.exe", {{"body", ""}}}});
     const auto bytes = download(pending_for("/setup.exe", ""));
     ASSERT_TRUE(bytes) << bytes.error().diagnostic();
-    EXPECT_TRUE(bytes->empty());
+    EXPECT_EQ(bytes->size(), 0u);
     EXPECT_TRUE(progress_.chunks.empty());
     EXPECT_EQ(progress_.finished, 1);
 
@@ -215,23 +230,68 @@ TEST_F(PackageDownload, BrokenConnectionMidBodyIsAnHttpClientError) {
 }
 
 TEST_F(PackageDownload, AlteredPackageFailsVerificationAfterTheEnd) {
-    std::string altered = pattern_body(4096);
-    altered[1000] ^= 1;
-    server_.set_routes({{"/setup.exe", {{"body_size", 4096}}}});
-    const auto bytes = download(pending_for("/setup.exe", altered));
-    ASSERT_FALSE(bytes);
-    EXPECT_EQ(bytes.error().kind(), UpdateErrorKind::Minisign);
-    EXPECT_EQ(progress_.received(), 4096u);
-    EXPECT_EQ(progress_.finished, 1);
+    constexpr std::size_t kSize = 3 * 1024 * 1024 + 4321;  // hashed partly while it arrives, partly at the end
+    server_.set_routes({{"/setup.exe", {{"body_size", kSize}, {"chunk_size", 65536}}}});
+    for (const SignatureForm form : kBothForms) {
+        for (const std::size_t position : {std::size_t{0}, kSize / 2, kSize - 1}) {
+            std::string altered = pattern_body(kSize);
+            altered[position] ^= 1;
+            progress_ = {};
+            const auto bytes = download(pending_for("/setup.exe", altered, form));
+            ASSERT_FALSE(bytes) << name_of(form) << ", byte " << position;
+            EXPECT_EQ(bytes.error().kind(), UpdateErrorKind::Minisign) << name_of(form) << ", byte " << position;
+            EXPECT_EQ(progress_.received(), kSize);
+            EXPECT_EQ(progress_.finished, 1);
+        }
+    }
 }
 
-TEST_F(PackageDownload, SignatureCheckUsesTheSettingsKey) {
-    server_.set_routes({{"/setup.exe", {{"body_size", 64}}}});
-    PendingUpdate pending = pending_for("/setup.exe", pattern_body(64));
-    pending.signature = updater_test::base64_of("\xff\xfe not text");
-    const auto bytes = download(pending);
-    ASSERT_FALSE(bytes);
-    EXPECT_EQ(bytes.error(), UpdateError::with_text(UpdateErrorKind::SignatureUtf8, pending.signature));
+TEST_F(PackageDownload, BrokenSignatureTextsFailOnlyAfterTheWholeBody) {
+    constexpr std::size_t kSize = 200000;
+    server_.set_routes({{"/setup.exe", {{"body_size", kSize}, {"chunk_size", 65536}}}});
+    const PendingUpdate good = pending_for("/setup.exe", pattern_body(kSize));
+    const std::string not_base64 = "not base64!";
+    const std::string not_utf8 = updater_test::base64_of("\xff\xfe not text");
+    const std::string not_minisign = updater_test::base64_of("untrusted comment: nothing more\n");
+    const struct {
+        const char* name;
+        std::string pubkey;
+        std::string signature;
+        UpdateErrorKind kind;
+    } cases[] = {
+        {"key not base64", not_base64, good.signature, UpdateErrorKind::Base64},
+        {"key not UTF-8", not_utf8, good.signature, UpdateErrorKind::SignatureUtf8},
+        {"key not minisign", not_minisign, good.signature, UpdateErrorKind::Minisign},
+        {"key decoded before the signature", not_minisign, not_base64, UpdateErrorKind::Minisign},
+        {"signature not base64", good.settings.pubkey, not_base64, UpdateErrorKind::Base64},
+        {"signature not UTF-8", good.settings.pubkey, not_utf8, UpdateErrorKind::SignatureUtf8},
+        {"signature not minisign", good.settings.pubkey, not_minisign, UpdateErrorKind::Minisign},
+    };
+    for (const auto& c : cases) {
+        PendingUpdate pending = good;
+        pending.settings.pubkey = c.pubkey;
+        pending.signature = c.signature;
+        progress_ = {};
+        const auto bytes = download(pending);
+        ASSERT_FALSE(bytes) << c.name;
+        EXPECT_EQ(bytes.error().kind(), c.kind) << c.name << ": " << bytes.error().diagnostic();
+        EXPECT_EQ(progress_.received(), kSize) << c.name;
+        EXPECT_EQ(progress_.finished, 1) << c.name;
+    }
+    PendingUpdate pending = good;
+    pending.signature = not_utf8;
+    progress_ = {};
+    EXPECT_EQ(download(pending).error(), UpdateError::with_text(UpdateErrorKind::SignatureUtf8, not_utf8));
+
+    // Failures of the transfer come first.
+    pending.signature = not_base64;
+    server_.set_routes({{"/setup.exe", {{"status", 404}}}});
+    progress_ = {};
+    EXPECT_EQ(download(pending).error().kind(), UpdateErrorKind::Network);
+    server_.set_routes({{"/setup.exe", {{"body_size", kSize}, {"drop_after", kSize / 2}}}});
+    progress_ = {};
+    EXPECT_EQ(download(pending).error().kind(), UpdateErrorKind::HttpClient);
+    EXPECT_EQ(progress_.finished, 0);
 }
 
 TEST_F(PackageDownload, RequestThatCannotBeSentIsAnHttpClientError) {

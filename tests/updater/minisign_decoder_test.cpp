@@ -1,7 +1,6 @@
 #include "updater/minisign_base64.hpp"
 #include "updater/minisign_public_key.hpp"
 #include "updater/minisign_signature.hpp"
-#include "updater/minisign_utf8.hpp"
 
 #include "updater/minisign_tool.hpp"
 #include "updater/temp_folder.hpp"
@@ -129,28 +128,6 @@ TEST(StrictBase64, AcceptsOnlyCanonicalText) {
         EXPECT_EQ(static_cast<bool>(decode_base64_strict(c.text)), c.decodes) << '"' << c.text << '"';
     }
     EXPECT_EQ(decode_base64_strict("QUJD").value(), (std::vector<std::uint8_t>{'A', 'B', 'C'}));
-}
-
-TEST(Utf8, AcceptsWellFormedTextOnly) {
-    struct Case {
-        std::string bytes;
-        bool valid;
-    };
-    for (const auto& c : std::vector<Case>{
-             {"", true}, {"plain", true}, {"\xc3\xa9", true}, {"\xe5\x8d\x87\xe7\xba\xa7", true},
-             {"\xf0\x9f\x98\x80", true}, {"\xf4\x8f\xbf\xbf", true}, {std::string("a\0b", 3), true},
-             {"\x80", false},              // lone continuation
-             {"\xc0\xaf", false},          // overlong
-             {"\xe0\x80\xaf", false},      // overlong
-             {"\xed\xa0\x80", false},      // surrogate
-             {"\xf4\x90\x80\x80", false},  // above U+10FFFF
-             {"\xf5\x80\x80\x80", false},  // invalid lead
-             {"\xe5\x8d", false},          // truncated
-             {"\xc3\x28", false},          // bad continuation
-         }) {
-        const auto* data = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
-        EXPECT_EQ(is_valid_utf8({data, c.bytes.size()}), c.valid) << testing::PrintToString(c.bytes);
-    }
 }
 
 }  // namespace

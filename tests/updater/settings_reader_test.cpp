@@ -71,6 +71,11 @@ TEST(SettingsReader, RejectsMalformedSettingsNamingTheKey) {
          "invalid type for `windows.installerArgs[1]`: floating point `1.5`, expected a string"},
         {R"({"pubkey": "k", "windows": {"installMode": "quiet", "install-mode": "quiet"}})",
          "duplicate field `windows.installMode` (also given as `install-mode`)"},
+        {R"({"pubkey": "k", "windows": {"installer-args": [], "installerArgs": []}})",
+         "duplicate field `windows.installerArgs` (also given as `installer-args`)"},
+        {R"({"pubkey": "k", "dangerousInsecureTransportProtocol": true, "dangerous-insecure-transport-protocol": true})",
+         "duplicate field `dangerousInsecureTransportProtocol` (also given as "
+         "`dangerous-insecure-transport-protocol`)"},
         {R"({"pubkey": "k", "dangerousInsecureTransportProtocol": "yes"})",
          "invalid type for `dangerousInsecureTransportProtocol`: string \"yes\", expected a boolean"},
     };

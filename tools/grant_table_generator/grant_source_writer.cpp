@@ -1,27 +1,11 @@
 #include "grant_table_generator/grant_source_writer.hpp"
 
-#include <cstdio>
+#include "source_text/cpp_literal.hpp"
 
 namespace grant_table_generator {
 namespace {
 
-// A C++ string literal; bytes other than printable ASCII are written as octal escapes.
-std::string literal(std::string_view text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7f && c != '?') {
-            out += static_cast<char>(c);
-        } else {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\%03o", c);
-            out += escape;
-        }
-    }
-    return out + "\"";
-}
+using source_text::string_literal;
 
 // Defines the array `name` when there are texts; returns the initializer of its span.
 template <class Texts>
@@ -30,7 +14,7 @@ std::string text_array(std::string& out, std::string_view name, const Texts& tex
     out += "constexpr std::string_view ";
     out += name;
     out += "[] = {\n";
-    for (const std::string& text : texts) out += "    " + literal(text) + ",\n";
+    for (const std::string& text : texts) out += "    " + string_literal(text) + ",\n";
     out += "};\n";
     return std::string(name);
 }
@@ -57,7 +41,7 @@ std::string write_grant_source(const Capability& capability, const ResolvedKeys&
     out += arrays;
     out += "\n}  // namespace\n\n";
     out += "const ResolvedCapability " + std::string(variable_name) + "{\n";
-    out += "    .identifier = " + literal(capability.identifier) + ",\n";
+    out += "    .identifier = " + string_literal(capability.identifier) + ",\n";
     out += std::string("    .local = ") + (capability.local ? "true" : "false") + ",\n";
     out += "    .remote_patterns = " + remote + ",\n";
     out += "    .windows = " + windows + ",\n";

@@ -1,6 +1,8 @@
 // Naming rules shared by the manifest builder and the build-time grant generator.
 #pragma once
 
+#include "lumen/names/plugin_command_name.hpp"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -36,11 +38,7 @@ inline std::string_view page_module_name(std::string_view manifest_key) {
 
 // "plugin:" + module + "|" + command, the name under which the page sends the command.
 inline std::string command_key(std::string_view manifest_key, std::string_view command) {
-    std::string key = "plugin:";
-    key += page_module_name(manifest_key);
-    key += '|';
-    key += command;
-    return key;
+    return lumen::plugin_command_name(page_module_name(manifest_key), command);
 }
 
 }  // namespace mirelune::permissions

@@ -30,7 +30,10 @@ struct CommandAuthority {
     GrantMap denied;
     CommandScopeMap command_scopes;
     GlobalScopeMap global_scopes;
-    std::map<std::uint64_t, ScopeCache> command_scope_cache;  // one per key of command_scopes
+    // The scope store's caches: one per key of command_scopes and one for global_scopes,
+    // where the scope values resolved for a command are kept once it asks for them.
+    // Pending: no command asks for its scope values yet; nothing fills or reads the caches.
+    std::map<std::uint64_t, ScopeCache> command_scope_cache;
     std::unique_ptr<ScopeCache> global_scope_cache;
     // Held while a page command is examined; a pointer so that the authority can move.
     std::unique_ptr<std::mutex> mutex;

@@ -25,7 +25,9 @@ struct CommandGrant {
     GrantOrigin origin;
     SharedList<LabelPattern> window_labels;
     SharedList<LabelPattern> page_view_labels;
-    std::optional<std::uint64_t> scope_id;  // key into the command scopes
+    // Key into the command scopes.
+    // Pending: read once commands ask for their scope values.
+    std::optional<std::uint64_t> scope_id;
 };
 
 using GrantList = std::vector<CommandGrant>;

@@ -1,7 +1,8 @@
 #include "lumen/acl/page_command_authorization.hpp"
 
 #include "lumen/acl/command_access.hpp"
-#include "lumen/shell_name.hpp"
+#include "lumen/names/plugin_command_name.hpp"
+#include "lumen/names/shell_name.hpp"
 
 #include <mutex>
 #include <utility>
@@ -19,7 +20,7 @@ AccessDecision authorize_page_command(CommandAuthority& authority, std::string_v
         grants = check_command_access(authority, command, window_label, page_view_label, origin);
         app_manifest = has_app_manifest(authority);
     }
-    const bool subject = (command.starts_with("plugin:") || app_manifest) && command != kChannelFetchCommand;
+    const bool subject = (is_plugin_command(command) || app_manifest) && command != kChannelFetchCommand;
     if (subject && !grants) {
         constexpr std::string_view prefix = "Command ", suffix = " not allowed by ACL";
         std::string message;

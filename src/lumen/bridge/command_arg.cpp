@@ -6,48 +6,49 @@
 
 namespace lumen {
 
-namespace {
-
-CommandError invalid_args(const CommandArgRequest& request, std::string_view reason) {
+CommandError invalid_args_error(std::string_view command, std::string_view key, std::string_view reason) {
     std::string text = "invalid args `";
-    text += request.key;
+    text += key;
     text += "` for command `";
-    text += request.command;
+    text += command;
     text += "`: ";
     text += reason;
     return CommandError::text(std::move(text));
 }
 
-std::string bytes_payload_reason(const CommandArgRequest& request) {
+std::string bytes_payload_reason(std::string_view command, std::string_view key) {
     std::string reason = "command ";
-    reason += request.command;
+    reason += command;
     reason += " expected a value for key ";
-    reason += request.key;
+    reason += key;
     reason += " but the IPC call used a bytes payload";
     return reason;
 }
 
-std::string missing_key_reason(const CommandArgRequest& request) {
+std::string missing_key_reason(std::string_view command, std::string_view key) {
     std::string reason = "command ";
-    reason += request.command;
+    reason += command;
     reason += " missing required key ";
-    reason += request.key;
+    reason += key;
     return reason;
 }
 
-}  // namespace
-
 base::Result<std::string, CommandError> read_command_arg(const CommandArgRequest& request) {
     const auto* json = std::get_if<nlohmann::json>(&request.message.payload);
-    if (json == nullptr) return base::err(invalid_args(request, bytes_payload_reason(request)));
+    if (json == nullptr) {
+        return base::err(
+            invalid_args_error(request.command, request.key, bytes_payload_reason(request.command, request.key)));
+    }
     if (json->is_object()) {
         const auto member = json->find(request.key);
         if (member != json->end()) {
             if (member->is_string()) return member->get<std::string>();
-            return base::err(invalid_args(request, invalid_type_reason(*member, "a borrowed string")));
+            return base::err(invalid_args_error(request.command, request.key,
+                                                invalid_type_reason(*member, "a borrowed string")));
         }
     }
-    return base::err(invalid_args(request, missing_key_reason(request)));
+    return base::err(
+        invalid_args_error(request.command, request.key, missing_key_reason(request.command, request.key)));
 }
 
 }  // namespace lumen

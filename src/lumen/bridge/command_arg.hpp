@@ -26,4 +26,11 @@ struct CommandArgRequest {
 // not an object.
 base::Result<std::string, CommandError> read_command_arg(const CommandArgRequest& request);
 
+// "invalid args `<key>` for command `<command>`: <reason>".
+CommandError invalid_args_error(std::string_view command, std::string_view key, std::string_view reason);
+// "command <command> expected a value for key <key> but the IPC call used a bytes payload".
+std::string bytes_payload_reason(std::string_view command, std::string_view key);
+// "command <command> missing required key <key>".
+std::string missing_key_reason(std::string_view command, std::string_view key);
+
 }  // namespace lumen

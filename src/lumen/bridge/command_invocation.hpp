@@ -1,12 +1,14 @@
-// What a command handler receives: the message, the replier and the grants that allowed it.
+// What a command handler receives: the message, the replier and the grants that allowed it;
+// and the handler's type.
 #pragma once
 
 #include "lumen/acl/command_grant.hpp"
 #include "lumen/bridge/command_request.hpp"
 #include "lumen/bridge/command_responder.hpp"
-#include "lumen/window.hpp"
+#include "lumen/bridge/page_view.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,5 +36,8 @@ struct CommandInvocation {
     CommandReplier replier;
     std::optional<acl::GrantList> grants;  // unset when no grant applied
 };
+
+// Takes a page command; returns whether it took it (it has then answered the page).
+using CommandHandler = std::function<bool(CommandInvocation&)>;
 
 }  // namespace lumen

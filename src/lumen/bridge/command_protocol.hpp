@@ -1,7 +1,7 @@
 // Names shared by the page-side transport and the native side of the command road.
 #pragma once
 
-#include "lumen/shell_name.hpp"
+#include "lumen/names/shell_name.hpp"
 
 #include <string_view>
 

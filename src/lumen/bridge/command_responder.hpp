@@ -24,7 +24,6 @@ public:
 
     // Delivers the answer; a second answer is fatal ("resolver consumed").
     void respond(CommandResponse response, std::source_location where = std::source_location::current());
-    bool answered() const { return consumed_.load(); }
 
 private:
     Delivery deliver_;

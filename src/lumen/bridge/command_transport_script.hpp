@@ -2,7 +2,7 @@
 // when the application builder draws the key.
 #pragma once
 
-#include "lumen/command_key.hpp"
+#include "lumen/bridge/command_key.hpp"
 
 #include <string>
 

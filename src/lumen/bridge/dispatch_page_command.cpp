@@ -2,6 +2,7 @@
 
 #include "lumen/acl/page_command_authorization.hpp"
 #include "lumen/bridge/command_reply.hpp"
+#include "lumen/names/plugin_command_name.hpp"
 
 #include <utility>
 #include <variant>
@@ -9,8 +10,6 @@
 namespace lumen {
 
 namespace {
-
-constexpr std::string_view kPluginPrefix = "plugin:";
 
 CommandError unreadable_request(const RequestFault& fault) {
     return CommandError::text("Invalid command request: " + fault.reason);
@@ -23,23 +22,7 @@ CommandError not_found(std::string_view name) {
     return CommandError::text(std::move(text));
 }
 
-// The plug-in's handler, copied out so that it runs without the registry's lock.
-std::optional<CommandHandler> plugin_handler(PluginRegistry& plugins, std::string_view name) {
-    std::optional<CommandHandler> handler;
-    plugins.with_plugin(name, [&](Plugin& plugin) { handler = plugin.command_handler; });
-    return handler;
-}
-
 }  // namespace
-
-std::optional<PluginCommandName> split_plugin_command(std::string_view name) {
-    if (!name.starts_with(kPluginPrefix)) return std::nullopt;
-    const std::string_view rest = name.substr(kPluginPrefix.size());
-    const auto bar = rest.find('|');
-    if (bar == std::string_view::npos) return PluginCommandName{rest, {}};
-    const std::string_view after = rest.substr(bar + 1);
-    return PluginCommandName{rest.substr(0, bar), after.substr(0, after.find('|'))};
-}
 
 DispatchOutcome dispatch_page_command(const PageCommandRoutes& routes, PageCommandArrival arrival) {
     CommandRequest& request = arrival.request;
@@ -71,7 +54,7 @@ DispatchOutcome dispatch_page_command(const PageCommandRoutes& routes, PageComma
 
     bool taken = false;
     if (plugin_command) {
-        if (auto handler = plugin_handler(routes.plugins, plugin_command->plugin)) taken = (*handler)(invocation);
+        if (auto handler = routes.plugin_handler(plugin_command->plugin)) taken = (*handler)(invocation);
     } else {
         taken = routes.app_handler(invocation);
     }

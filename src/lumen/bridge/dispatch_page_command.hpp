@@ -3,22 +3,25 @@
 
 #include "lumen/acl/command_authority.hpp"
 #include "lumen/acl/origin_classifier.hpp"
+#include "lumen/bridge/command_invocation.hpp"
+#include "lumen/bridge/command_key.hpp"
 #include "lumen/bridge/page_command_arrival.hpp"
-#include "lumen/command_key.hpp"
-#include "lumen/plugin.hpp"
-#include "lumen/plugin_registry.hpp"
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
 namespace lumen {
+
+// The command handler of the plug-in of that name, unset when none is registered.
+using PluginHandlerLookup = std::function<std::optional<CommandHandler>(std::string_view plugin)>;
 
 // Where page commands go.
 struct PageCommandRoutes {
     const CommandKey& key;
     acl::CommandAuthority& authority;
     const acl::OriginClassifier& classifier;
-    PluginRegistry& plugins;
+    const PluginHandlerLookup& plugin_handler;
     const CommandHandler& app_handler;
 };
 
@@ -28,13 +31,5 @@ struct PageCommandRoutes {
 // answered "Command <name> not found", <name> being the command after the bar for a
 // plug-in command.
 DispatchOutcome dispatch_page_command(const PageCommandRoutes& routes, PageCommandArrival arrival);
-
-struct PluginCommandName {
-    std::string_view plugin;
-    std::string_view command;
-};
-// "plugin:shell|open" → shell and open; the command ends at a further bar. Unset for names
-// without the "plugin:" prefix.
-std::optional<PluginCommandName> split_plugin_command(std::string_view name);
 
 }  // namespace lumen

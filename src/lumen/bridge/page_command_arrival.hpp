@@ -3,7 +3,7 @@
 
 #include "lumen/bridge/command_request.hpp"
 #include "lumen/bridge/command_responder.hpp"
-#include "lumen/window.hpp"
+#include "lumen/bridge/page_view.hpp"
 #include "support/url/url.hpp"
 
 #include <functional>

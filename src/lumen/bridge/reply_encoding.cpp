@@ -30,15 +30,19 @@ SchemeResponse scheme_drop_response(std::optional<std::string_view> origin) {
     return out;
 }
 
-std::string message_reply_script(const CommandResponse& response) {
+std::string run_callback_script(std::uint32_t callback, const nlohmann::json& value) {
     std::string script = "window.";
     script += kPageObjectName;
     script += ".runCallback(";
-    script += std::to_string(response.callback);
+    script += std::to_string(callback);
     script += ", ";
-    script += json_text(response.value);
+    script += json_text(value);
     script += ");";
     return script;
+}
+
+std::string message_reply_script(const CommandResponse& response) {
+    return run_callback_script(response.callback, response.value);
 }
 
 }  // namespace lumen

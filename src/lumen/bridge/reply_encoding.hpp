@@ -5,6 +5,7 @@
 #include "lumen/bridge/command_request.hpp"
 #include "lumen/bridge/command_response.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ SchemeResponse scheme_reply_response(std::string_view origin, const CommandRespo
 SchemeResponse scheme_drop_response(std::optional<std::string_view> origin);
 
 // `window.__LUMEN_INTERNALS__.runCallback(<id>, <value>)`.
+std::string run_callback_script(std::uint32_t callback, const nlohmann::json& value);
+
+// The script that delivers `response` on the message road.
 std::string message_reply_script(const CommandResponse& response);
 
 }  // namespace lumen

@@ -1,6 +1,7 @@
 #include "lumen/bridge/scheme_request_reader.hpp"
 
 #include "lumen/bridge/command_protocol.hpp"
+#include "support/json/parse_with_unique_keys.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -74,9 +75,13 @@ base::Result<CommandPayload, RequestFault> read_command_payload(std::string_view
     const std::string type = media_type(content_type);
     if (type == kBytesContentType) return CommandPayload(std::move(body));
     if (type != kJsonContentType) return base::err(fault("the arguments are of an unsupported content type"));
-    nlohmann::json value = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
-    if (value.is_discarded()) return base::err(arguments_not_json());
-    return CommandPayload(std::move(value));
+    auto value = support::json::parse_with_unique_keys(
+        std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+    if (!value) {
+        if (value.error().kind == support::json::JsonParseError::Kind::Syntax) return base::err(arguments_not_json());
+        return base::err(fault("the body's JSON is ambiguous: " + value.error().message));
+    }
+    return CommandPayload(std::move(value).value());
 }
 
 namespace {

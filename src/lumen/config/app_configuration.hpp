@@ -30,6 +30,7 @@ struct AppSection {
     bool allow_dev_tools_in_release = false;
 };
 
+// Development and bundle settings are carried in the record; nothing reads them at run time.
 struct DevSettings {
     std::optional<support::url::Url> dev_server_url;
     std::optional<std::filesystem::path> frontend_dir;

@@ -32,6 +32,8 @@ struct CustomHeaders {
     std::map<std::string, std::string> headers;
 };
 
+// Pending: the shell applies none of these to its pages yet (the shipped settings switch
+// them all off); the capability references are resolved when the program is built.
 struct SecuritySettings {
     std::optional<ContentPolicy> content_policy;
     std::optional<ContentPolicy> dev_content_policy;

@@ -4,7 +4,7 @@
 #include "lumen/bridge/scheme_request_reader.hpp"
 #include "lumen/bridge/url_memo.hpp"
 #include "lumen/gtk/command_scheme_delivery.hpp"
-#include "lumen/shell_name.hpp"
+#include "lumen/names/shell_name.hpp"
 
 #include <array>
 #include <cstdint>

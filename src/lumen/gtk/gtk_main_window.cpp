@@ -1,7 +1,9 @@
 #include "lumen/gtk/gtk_main_window.hpp"
 
+#include "lumen/gtk/command_scheme_delivery.hpp"
 #include "lumen/gtk/gtk_runtime.hpp"
 #include "lumen/gtk/web_view_factory.hpp"
+#include "lumen/gtk/window_icon.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -23,6 +25,12 @@ std::string GtkPageView::current_url() const {
 void GtkPageView::evaluate_script(const std::string& script) {
     webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, nullptr, nullptr);
+}
+
+void GtkPageView::post_script(std::string script) {
+    run_on_main_thread([weak_view = weak_from_this(), script = std::move(script)] {
+        if (auto view = weak_view.lock()) view->evaluate_script(script);
+    });
 }
 
 namespace {
@@ -72,6 +80,7 @@ base::Result<std::shared_ptr<MainWindow>, std::string> GtkMainWindow::create(Gtk
 
     self->window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     apply_window_settings(GTK_WINDOW(self->window_), settings);
+    if (options.window_icon) set_window_icon(GTK_WINDOW(self->window_), *options.window_icon);
     gtk_container_add(GTK_CONTAINER(self->window_), GTK_WIDGET(*view));
     self->page_view_ = std::make_shared<GtkPageView>(*view, options.label, settings.label);
     commands->attach(self->page_view_);

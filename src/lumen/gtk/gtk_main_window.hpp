@@ -14,7 +14,7 @@ namespace lumen::gtk {
 
 class GtkRuntime;
 
-class GtkPageView final : public PageView {
+class GtkPageView final : public PageView, public std::enable_shared_from_this<GtkPageView> {
 public:
     GtkPageView(WebKitWebView* view, std::string label, std::string window_label);
     ~GtkPageView() override;
@@ -23,6 +23,7 @@ public:
     const std::string& window_label() const override { return window_label_; }
     std::string current_url() const override;
     void evaluate_script(const std::string& script) override;
+    void post_script(std::string script) override;
 
     WebKitWebView* web_view() const { return view_; }
 

@@ -106,6 +106,4 @@ base::Status<std::string> show_message_dialog(const MessageDialogSpec& spec, Mes
     return base::ok();
 }
 
-bool runs_main_loop() { return g_main_context_is_owner(g_main_context_default()) != FALSE; }
-
 }  // namespace lumen::gtk

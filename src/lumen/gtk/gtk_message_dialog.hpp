@@ -13,7 +13,4 @@ namespace lumen::gtk {
 // nothing is shown and `on_answer` is not called.
 base::Status<std::string> show_message_dialog(const MessageDialogSpec& spec, MessageAnswer on_answer);
 
-// Whether the calling thread is the one running the GTK main loop.
-bool runs_main_loop();
-
 }  // namespace lumen::gtk

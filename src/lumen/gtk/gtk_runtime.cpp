@@ -1,6 +1,7 @@
 #include "lumen/gtk/gtk_runtime.hpp"
 
 #include "lumen/gtk/gtk_main_window.hpp"
+#include "lumen/gtk/gtk_message_dialog.hpp"
 
 #include <gtk/gtk.h>
 
@@ -46,5 +47,12 @@ base::Result<std::shared_ptr<MainWindow>, std::string> GtkRuntime::create_window
                                                                                     PageViewOptions options) {
     return GtkMainWindow::create(*this, settings, std::move(options));
 }
+
+base::Status<std::string> GtkRuntime::show_message_dialog(const MessageDialogSpec& spec, MessageAnswer on_answer) {
+    return gtk::show_message_dialog(spec, std::move(on_answer));
+}
+
+// The main thread owns GLib's default context while the loop runs.
+bool GtkRuntime::runs_on_loop_thread() const { return g_main_context_is_owner(g_main_context_default()) != FALSE; }
 
 }  // namespace lumen::gtk

@@ -19,6 +19,8 @@ public:
     void run(std::function<void(const LoopEvent&)> on_event) override;
     base::Result<std::shared_ptr<MainWindow>, std::string> create_window(const WindowSettings& settings,
                                                                             PageViewOptions options) override;
+    base::Status<std::string> show_message_dialog(const MessageDialogSpec& spec, MessageAnswer on_answer) override;
+    bool runs_on_loop_thread() const override;
 
     // Hands a loop event to the shell; main thread only.
     void emit(const LoopEvent& event);

@@ -1,8 +1,9 @@
 #include "lumen/gtk/web_view_factory.hpp"
 
+#include "lumen/gtk/asset_scheme.hpp"
 #include "lumen/gtk/command_scheme.hpp"
 #include "lumen/gtk/message_channel.hpp"
-#include "lumen/shell_name.hpp"
+#include "lumen/names/shell_name.hpp"
 
 #include <glib/gstdio.h>
 #include <webkit2/webkit2.h>
@@ -21,24 +22,6 @@ WebKitWebContext* make_web_context(const PageViewOptions& options) {
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
     return context;
-}
-
-// The asset scheme serves nothing yet.
-void on_asset_request(WebKitURISchemeRequest* request, gpointer) {
-    GInputStream* empty = g_memory_input_stream_new();
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(empty, 0);
-    webkit_uri_scheme_response_set_status(response, 404, nullptr);
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
-    g_object_unref(empty);
-}
-
-void register_asset_scheme(WebKitWebContext* context) {
-    const std::string scheme(kAssetScheme);
-    webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_asset_request, nullptr, nullptr);
-    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 }
 
 WebKitUserContentManager* make_content_manager(const PageViewOptions& options) {
@@ -92,7 +75,7 @@ base::Result<WebKitWebView*, std::string> create_web_view(const WindowSettings& 
                                                              const PageViewOptions& options,
                                                              std::shared_ptr<PageCommandPort> commands) {
     WebKitWebContext* context = make_web_context(options);
-    register_asset_scheme(context);
+    register_asset_scheme(context, options.assets);
     register_command_scheme(context, commands);
     WebKitUserContentManager* content = make_content_manager(options);
     register_message_channel(content, std::move(commands));

@@ -1,4 +1,6 @@
 // Event support: listening to, and emitting, events of the event plug-in.
+// Pending: the event plug-in takes no commands yet, so listen and emit are answered
+// "Command … not found".
 (function () {
   "use strict";
   const internals = window.__LUMEN_INTERNALS__;

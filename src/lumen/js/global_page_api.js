@@ -1,4 +1,5 @@
 // The global page-API object; plug-ins add their own read-only properties to it.
+// Pending: no plug-in adds its object (dialog, shell, updater) yet.
 (function () {
   "use strict";
   const internals = window.__LUMEN_INTERNALS__;

@@ -26,21 +26,6 @@ base::Result<PrivateFileWriter, std::error_code> PrivateFileWriter::create(const
     return PrivateFileWriter(fd);
 }
 
-PrivateFileWriter::PrivateFileWriter(PrivateFileWriter&& other) noexcept : handle_(other.handle_) {
-    other.handle_ = -1;
-}
-
-PrivateFileWriter& PrivateFileWriter::operator=(PrivateFileWriter&& other) noexcept {
-    if (this != &other) {
-        (void)close();
-        handle_ = other.handle_;
-        other.handle_ = -1;
-    }
-    return *this;
-}
-
-PrivateFileWriter::~PrivateFileWriter() { (void)close(); }
-
 base::Status<std::error_code> PrivateFileWriter::write(std::span<const std::uint8_t> bytes) {
     const int fd = static_cast<int>(handle_);
     while (!bytes.empty()) {

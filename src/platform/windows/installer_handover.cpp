@@ -1,25 +1,16 @@
 #include "platform/installer_handover.hpp"
 
+#include "platform/windows/wide_text.hpp"
+
 #include <windows.h>
 #include <shellapi.h>
 
 namespace platform {
 
-namespace {
-
-std::wstring widen(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-    return wide;
-}
-
-}  // namespace
-
 void start_installer(const InstallerLaunch& launch) {
-    const std::wstring file = launch.file.wstring();
-    const std::wstring parameters = widen(launch.parameters);
+    // The path is held in UTF-16 already; the parameters are UTF-8.
+    const std::wstring file = launch.file.native();
+    const std::wstring parameters = windows::widen(launch.parameters);
     ::ShellExecuteW(nullptr, L"open", file.c_str(), parameters.c_str(), nullptr, SW_SHOW);
 }
 

@@ -1,6 +1,6 @@
 #include "plugins/dialog/message_dialog.hpp"
 
-#include "lumen/gtk/gtk_message_dialog.hpp"
+#include "lumen/message_dialog.hpp"
 
 #include <future>
 #include <mutex>
@@ -56,13 +56,13 @@ MessageDialog DialogComponent::new_message_dialog(std::string message) const {
 
 void DialogComponent::show_dialog(const MessageDialog& dialog, std::function<void(bool)> on_answer) const {
     lumen::MessageDialogSpec spec{dialog.title, dialog.message, icon_of(dialog.kind), buttons_of(dialog.buttons)};
-    auto shown = lumen::gtk::show_message_dialog(spec, on_answer);
+    auto shown = app_.show_message_dialog(spec, on_answer);
     if (!shown) on_answer(false);
 }
 
 bool DialogComponent::show_dialog_blocking(const MessageDialog& dialog) const {
     // The main loop shows the dialog; waiting for it on the loop's own thread would never end.
-    if (lumen::gtk::runs_main_loop()) return false;
+    if (app_.runs_on_loop_thread()) return false;
     auto slot = std::make_shared<AnswerSlot>();
     std::future<bool> answer = slot->future();
     const bool posted = app_.post([component = *this, dialog, slot]() mutable {

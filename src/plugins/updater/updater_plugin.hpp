@@ -8,8 +8,10 @@
 
 namespace plugins::updater {
 
-// The plug-in named "updater" with a set-up hook holding `options`. Its command handler
-// takes no command yet. A reserved name is fatal ("valid plugin").
+// The plug-in named "updater" with a set-up hook holding `options`. A reserved name is
+// fatal ("valid plugin").
+// Pending: its command handler takes no command yet (check, download,
+// download_and_install, install).
 lumen::Plugin build_updater_plugin(UpdaterPluginOptions options);
 
 // The state made from the settings slice and the options made in code: the public key

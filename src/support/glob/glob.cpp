@@ -1,8 +1,7 @@
 #include "support/glob/glob.hpp"
 
-#include <unicode/utf8.h>
+#include "support/text/utf8.hpp"
 
-#include <cstdint>
 #include <limits>
 
 namespace support::glob {
@@ -11,16 +10,12 @@ namespace {
 
 constexpr char32_t kIllFormed = std::numeric_limits<char32_t>::max();
 
-// Reads the code point at `pos` and moves past it; an ill-formed sequence reads as
-// kIllFormed, which patterns cannot name, so only "?", "*" and negated sets match it.
+// Reads the code point at `pos` and moves past it; an ill-formed sequence reads as one
+// kIllFormed for each error of the UTF-8 decoder, which patterns cannot name, so only "?", "*" and negated sets match it.
 char32_t next_code_point(std::string_view text, std::size_t& pos) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    auto index = static_cast<std::int32_t>(pos);
-    const auto length = static_cast<std::int32_t>(text.size());
-    UChar32 c = 0;
-    U8_NEXT(bytes, index, length, c);
-    pos = static_cast<std::size_t>(index);
-    return c < 0 ? kIllFormed : static_cast<char32_t>(c);
+    const support::text::DecodedCodePoint decoded = support::text::decode_utf8(text, pos);
+    pos += decoded.length;
+    return decoded.is_error ? kIllFormed : decoded.code_point;
 }
 
 GlobError error(std::string_view what, std::string_view text) {
@@ -42,16 +37,11 @@ bool GlobPattern::Token::matches(char32_t c) const {
 }
 
 base::Result<GlobPattern, GlobError> parse_glob_pattern(std::string_view text) {
-    if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-        return base::err(error("too long", text.substr(0, 32)));
-    }
     GlobPattern pattern;
     pattern.text_ = text;
     using Token = GlobPattern::Token;
     std::size_t pos = 0;
-    for (std::size_t check = 0; check < text.size();) {
-        if (next_code_point(text, check) == kIllFormed) return base::err(error("ill-formed UTF-8", text));
-    }
+    if (!support::text::is_valid_utf8(text)) return base::err(error("ill-formed UTF-8", text));
     while (pos < text.size()) {
         const char32_t c = next_code_point(text, pos);
         Token token;
@@ -101,7 +91,6 @@ base::Result<GlobPattern, GlobError> parse_glob_pattern(std::string_view text) {
 }
 
 bool GlobPattern::matches(std::string_view label) const {
-    if (label.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return false;
     // Greedy matching that, on a mismatch, lets the last "*" take one more character: each
     // "*" resumes at most once per label position, so matching takes O(pattern * label).
     constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();

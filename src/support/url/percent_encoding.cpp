@@ -1,3 +1,5 @@
+// URL Standard § 1.3 Percent-encoded bytes: the percent-encode sets, UTF-8 percent-encode
+// and percent-decode.
 #include "support/url/code_points.hpp"
 #include "support/url/url.hpp"
 
@@ -51,6 +53,9 @@ constexpr char kUpperHex[] = "0123456789ABCDEF";
 
 }  // namespace
 
+// UTF-8 percent-encode: the input is UTF-8 already, so each byte of a code point in the set
+// is percent-encoded (as "%" and two upper-case hex digits); with spaceAsPlus (the
+// application/x-www-form-urlencoded set) a U+0020 SPACE becomes "+".
 void percent_encode_append(std::string& out, std::string_view input, EncodeSet set) {
     const AsciiSet& members = kSets[static_cast<std::size_t>(set)];
     const bool space_as_plus = set == EncodeSet::FormUrlencoded;
@@ -70,9 +75,13 @@ void percent_encode_append(std::string& out, std::string_view input, EncodeSet s
     out.append(input, run_start, input.size() - run_start);
 }
 
+// Percent-decode a byte sequence.
 std::string percent_decode(std::string_view input) {
+    // 1. Let output be an empty byte sequence.
     std::string output;
     output.reserve(input.size());
+    // 2. For each byte in input: a "%" followed by two ASCII hex digits is replaced by the
+    //    byte they give (3.1-3.3), any other byte is appended as it is (2.1-2.2).
     for (std::size_t i = 0; i < input.size(); ++i) {
         const char c = input[i];
         if (c == '%' && i + 2 < input.size() && detail::is_ascii_hex_digit(input[i + 1]) &&

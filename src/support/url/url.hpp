@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/result.hpp"
+#include "support/url/validation_error.hpp"
 
 #include <array>
 #include <cstdint>
@@ -13,10 +14,6 @@
 #include <vector>
 
 namespace support::url {
-
-struct UrlError {
-    std::string message;  // e.g. "invalid host", "relative URL without a base"
-};
 
 // A host as the Standard defines it.
 struct Domain { std::string ascii; };

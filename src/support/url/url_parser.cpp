@@ -1,11 +1,12 @@
-// The basic URL parser's state machine, on UTF-8 bytes: every state that looks at a
-// code point only distinguishes ASCII ones, and percent-encoding a non-ASCII code point
-// is percent-encoding its UTF-8 bytes, so a pointer into the bytes stands for one into
-// the code points.
+// URL Standard § 4.4 URL parsing: the basic URL parser's state machine, on UTF-8 bytes.
+// Every state that looks at a code point only distinguishes ASCII ones, and
+// percent-encoding a non-ASCII code point is percent-encoding its UTF-8 bytes, so a
+// pointer into the bytes stands for one into the code points. Validation errors that do
+// not end parsing are not recorded (see validation_error.hpp).
 #include "support/url/code_points.hpp"
 #include "support/url/path_segments.hpp"
 #include "support/url/url.hpp"
-#include "support/url/utf8.hpp"
+#include "support/text/utf8.hpp"
 
 #include <cstddef>
 #include <utility>
@@ -15,11 +16,11 @@ namespace {
 
 constexpr int kEof = -1;
 
-// The input as the state machine reads it: scalar values, leading and trailing C0 control
-// or space removed when `trim`, ASCII tab and newline removed. Allocates only when a
-// byte has to change or go.
+// Basic URL parser steps 1-3: the input as a scalar value string (UTF-8 decode without
+// BOM), without leading and trailing C0 control or space when no url is given (`trim`)
+// and without ASCII tab or newline. Allocates only when a byte has to change or go.
 std::string_view prepare_input(std::string_view raw, bool trim, std::string& storage) {
-    std::string_view input = detail::as_scalar_values(raw, storage);
+    std::string_view input = text::as_scalar_values(raw, storage);
     if (trim) {
         while (!input.empty() && detail::is_c0_control_or_space(static_cast<unsigned char>(input.front()))) {
             input.remove_prefix(1);
@@ -55,7 +56,7 @@ public:
         for (;;) {
             const Step step = dispatch();
             if (step == Step::Return) return base::ok();
-            if (step == Step::Failure) return base::err(UrlError{error_});
+            if (step == Step::Failure) return base::err(error_);
             if (pointer_ >= size_) return base::ok();
             ++pointer_;
         }
@@ -70,8 +71,14 @@ private:
     std::string_view rest() const { return input_.substr(static_cast<std::size_t>(pointer_)); }
     void update_special() { special_ = is_special_scheme(url_.scheme); }
 
-    Step fail(const char* message) {
-        error_ = message;
+    // "<name> validation error, return failure".
+    Step fail(ValidationError error) {
+        error_ = url_error(error);
+        return Step::Failure;
+    }
+    // "return failure" of a state override, which names no validation error.
+    Step refuse() {
+        error_ = UrlError{};
         return Step::Failure;
     }
 
@@ -145,29 +152,41 @@ private:
             case ParserState::Fragment: return fragment_state();
             case ParserState::None: break;
         }
-        return fail("invalid parser state");
+        return refuse();
     }
 
+    // scheme start state
     Step scheme_start_state() {
+        // 1. If c is an ASCII alpha, append c, lowercased, to buffer, and set state to scheme state.
         if (detail::is_ascii_alpha(c())) {
             buffer_ += detail::ascii_lowercase(static_cast<char>(c()));
             state_ = ParserState::Scheme;
         } else if (!has_override()) {
+            // 2. Otherwise, if state override is not given, set state to no scheme state
+            //    and decrease pointer by 1.
             state_ = ParserState::NoScheme;
             --pointer_;
         } else {
-            return fail("invalid scheme");
+            // 3. Otherwise, return failure.
+            return refuse();
         }
         return Step::Continue;
     }
 
+    // scheme state
     Step scheme_state() {
         const int ch = c();
+        // 1. If c is an ASCII alphanumeric, U+002B (+), U+002D (-), or U+002E (.), append
+        //    c, lowercased, to buffer.
         if (detail::is_ascii_alphanumeric(ch) || ch == '+' || ch == '-' || ch == '.') {
             buffer_ += detail::ascii_lowercase(static_cast<char>(ch));
             return Step::Continue;
         }
+        // 2. Otherwise, if c is U+003A (:), then:
         if (ch == ':') {
+            // 2.1. With a state override, a change between special and non-special, to
+            //      "file" with credentials or a port, or from "file" with an empty host
+            //      leaves url as it is.
             if (has_override()) {
                 const bool buffer_special = is_special_scheme(buffer_);
                 if (special_ != buffer_special) return Step::Return;
@@ -176,13 +195,17 @@ private:
                     return Step::Return;
                 }
             }
+            // 2.2. Set url's scheme to buffer.
             url_.scheme = std::move(buffer_);
             buffer_.clear();
             update_special();
+            // 2.3. If state override is given: drop the scheme's default port, then return.
             if (has_override()) {
                 if (url_.port && url_.port == default_port(url_.scheme)) url_.port.reset();
                 return Step::Return;
             }
+            // 2.4.-2.9. Choose the next state: file, special relative or authority, special
+            //          authority slashes, path or authority, or opaque path.
             if (url_.scheme == "file") {
                 state_ = ParserState::File;
             } else if (special_ && base_ != nullptr && base_->scheme == url_.scheme) {
@@ -199,19 +222,27 @@ private:
             }
             return Step::Continue;
         }
+        // 3. Otherwise, if state override is not given, set buffer to the empty string,
+        //    state to no scheme state, and start over (from the first code point in input).
         if (!has_override()) {
             buffer_.clear();
             state_ = ParserState::NoScheme;
             pointer_ = -1;
             return Step::Continue;
         }
-        return fail("invalid scheme");
+        // 4. Otherwise, return failure.
+        return refuse();
     }
 
+    // no scheme state
     Step no_scheme_state() {
+        // 1. If base is null, or base has an opaque path and c is not U+0023 (#),
+        //    missing-scheme-non-relative-URL validation error, return failure.
         if (base_ == nullptr || (base_->has_opaque_path && c() != '#')) {
-            return fail("relative URL without a base");
+            return fail(ValidationError::MissingSchemeNonRelativeUrl);
         }
+        // 2. Otherwise, if base has an opaque path and c is U+0023 (#): copy base's scheme,
+        //    path and query, set url's fragment to the empty string and state to fragment state.
         if (base_->has_opaque_path) {
             url_.scheme = base_->scheme;
             update_special();
@@ -220,15 +251,19 @@ private:
             url_.query = base_->query;
             start_fragment();
         } else if (base_->scheme != "file") {
+            // 3. Otherwise, if base's scheme is not "file", set state to relative state and
+            //    decrease pointer by 1.
             state_ = ParserState::Relative;
             --pointer_;
         } else {
+            // 4. Otherwise, set state to file state and decrease pointer by 1.
             state_ = ParserState::File;
             --pointer_;
         }
         return Step::Continue;
     }
 
+    // special relative or authority state
     Step special_relative_or_authority_state() {
         if (c() == '/' && remaining_starts_with('/')) {
             state_ = ParserState::SpecialAuthorityIgnoreSlashes;
@@ -240,6 +275,7 @@ private:
         return Step::Continue;
     }
 
+    // path or authority state
     Step path_or_authority_state() {
         if (c() == '/') {
             state_ = ParserState::Authority;
@@ -257,16 +293,24 @@ private:
         url_.port = base_->port;
     }
 
+    // relative state
     Step relative_state() {
-        // Only reachable without a base through a state override.
-        if (base_ == nullptr) return fail("relative URL without a base");
+        // 1. Assert: base's scheme is not "file"; only a state override reaches this state
+        //    without a base.
+        if (base_ == nullptr) return refuse();
+        // 2. Set url's scheme to base's scheme.
         url_.scheme = base_->scheme;
         update_special();
         const int ch = c();
+        // 3. If c is U+002F (/), then set state to relative slash state (also on U+005C (\)
+        //    when url is special).
         if (ch == '/' || (special_ && ch == '\\')) {
             state_ = ParserState::RelativeSlash;
             return Step::Continue;
         }
+        // 5. Otherwise: copy base's credentials, host, port, path and query; then a query,
+        //    a fragment, or (for any other code point) the path with its last segment
+        //    shortened.
         copy_authority_from_base();
         url_.path = base_->path;
         url_.query = base_->query;
@@ -283,8 +327,9 @@ private:
         return Step::Continue;
     }
 
+    // relative slash state
     Step relative_slash_state() {
-        if (base_ == nullptr) return fail("relative URL without a base");
+        if (base_ == nullptr) return refuse();
         const int ch = c();
         if (special_ && (ch == '/' || ch == '\\')) {
             state_ = ParserState::SpecialAuthorityIgnoreSlashes;
@@ -298,6 +343,7 @@ private:
         return Step::Continue;
     }
 
+    // special authority slashes state
     Step special_authority_slashes_state() {
         if (c() == '/' && remaining_starts_with('/')) {
             ++pointer_;
@@ -308,6 +354,7 @@ private:
         return Step::Continue;
     }
 
+    // special authority ignore slashes state
     Step special_authority_ignore_slashes_state() {
         if (c() != '/' && c() != '\\') {
             state_ = ParserState::Authority;
@@ -320,8 +367,12 @@ private:
         return ch == kEof || ch == '/' || ch == '?' || ch == '#' || (special_ && ch == '\\');
     }
 
+    // authority state; the buffer is the span of input before the pointer.
     Step authority_state() {
         const int ch = c();
+        // 1. If c is U+0040 (@): percent-encode the buffer into url's username, and after
+        //    the first U+003A (:) into its password, with the userinfo percent-encode set;
+        //    an earlier U+0040 (@) is kept as "%40". Then set buffer to the empty string.
         if (ch == '@') {
             std::string_view credentials = span();
             if (!password_token_seen_) {
@@ -341,50 +392,73 @@ private:
             at_sign_seen_ = true;
             clear_span();
         } else if (ends_authority(ch)) {
-            if (at_sign_seen_ && span().empty()) return fail("credentials without a host");
+            // 2. Otherwise, if c ends the authority: if atSignSeen is true and buffer is the
+            //    empty string, host-missing validation error, return failure; else decrease
+            //    pointer by buffer's code point length + 1, set buffer to the empty string,
+            //    and set state to host state.
+            if (at_sign_seen_ && span().empty()) return fail(ValidationError::HostMissing);
             pointer_ -= static_cast<std::ptrdiff_t>(span().size()) + 1;
             clear_span();
             state_ = ParserState::Host;
         } else {
+            // 3. Otherwise, append c to buffer.
             append_to_span();
             append_run_to_span([this](char b) { return b == '@' || ends_authority(static_cast<unsigned char>(b)); });
         }
         return Step::Continue;
     }
 
+    // "Let host be the result of host parsing buffer with url is not special. If host is
+    // failure, then return failure. Set url's host to host."
     Step store_host(std::string_view text) {
         auto host = parse_host(text, !special_);
         if (!host) {
-            error_storage_ = std::move(host).error().message;
-            error_ = error_storage_.c_str();
+            error_ = std::move(host).error();
             return Step::Failure;
         }
         url_.host = std::move(host).value();
         return Step::Continue;
     }
 
+    // host state and hostname state
     Step host_state() {
         const int ch = c();
+        // 1. If state override is given and url's scheme is "file", then decrease pointer
+        //    by 1 and set state to file host state.
         if (has_override() && url_.scheme == "file") {
             --pointer_;
             state_ = ParserState::FileHost;
         } else if (ch == ':' && !inside_brackets_) {
-            if (span().empty()) return fail("missing host");
-            if (state_override_ == ParserState::Hostname) return fail("port given to the hostname");
+            // 2. Otherwise, if c is U+003A (:) and insideBrackets is false:
+            // 2.1. If buffer is the empty string, host-missing validation error, return failure.
+            if (span().empty()) return fail(ValidationError::HostMissing);
+            // 2.2. If state override is given and state override is hostname state, then
+            //      return failure.
+            if (state_override_ == ParserState::Hostname) return refuse();
+            // 2.3.-2.6. Host-parse buffer, set buffer to the empty string and state to port state.
             if (store_host(span()) == Step::Failure) return Step::Failure;
             clear_span();
             state_ = ParserState::Port;
         } else if (ends_authority(ch)) {
+            // 3. Otherwise, if c ends the authority, decrease pointer by 1, then:
             --pointer_;
-            if (special_ && span().empty()) return fail("missing host");
+            // 3.1. If url is special and buffer is the empty string, host-missing validation
+            //      error, return failure.
+            if (special_ && span().empty()) return fail(ValidationError::HostMissing);
+            // 3.2. Otherwise, if state override is given, buffer is the empty string, and
+            //      either url includes credentials or url's port is non-null, return.
             if (has_override() && span().empty() && (url_.includes_credentials() || url_.port)) {
-                return fail("credentials or port without a host");
+                return Step::Return;
             }
+            // 3.3.-3.7. Host-parse buffer, set buffer to the empty string and state to path
+            //           start state; with a state override, return.
             if (store_host(span()) == Step::Failure) return Step::Failure;
             clear_span();
             state_ = ParserState::PathStart;
             if (has_override()) return Step::Return;
         } else {
+            // 4. Otherwise: U+005B ([) sets insideBrackets to true, U+005D (]) to false;
+            //    append c to buffer.
             if (ch == '[') inside_brackets_ = true;
             if (ch == ']') inside_brackets_ = false;
             append_to_span();
@@ -395,8 +469,10 @@ private:
         return Step::Continue;
     }
 
+    // port state
     Step port_state() {
         const int ch = c();
+        // 1. If c is an ASCII digit, append c to buffer.
         if (detail::is_ascii_digit(ch)) {
             // Saturates just past the largest port; the exact excess does not matter.
             port_ = port_ * 10 + static_cast<std::uint32_t>(ch - '0');
@@ -404,9 +480,13 @@ private:
             port_digits_seen_ = true;
             return Step::Continue;
         }
+        // 2. Otherwise, if c ends the authority, or state override is given:
         if (ends_authority(ch) || has_override()) {
+            // 2.1. If buffer is not the empty string: a port greater than 2^16 - 1 is a
+            //      port-out-of-range validation error and failure; the scheme's default
+            //      port is stored as null; with a state override, return.
             if (port_digits_seen_) {
-                if (port_ > 65535) return fail("port out of range");
+                if (port_ > 65535) return fail(ValidationError::PortOutOfRange);
                 const auto port = static_cast<std::uint16_t>(port_);
                 if (port == default_port(url_.scheme)) {
                     url_.port.reset();
@@ -417,14 +497,18 @@ private:
                 port_digits_seen_ = false;
                 if (has_override()) return Step::Return;
             }
-            if (has_override()) return fail("invalid port");
+            // 2.2. If state override is given, then return failure.
+            if (has_override()) return refuse();
+            // 2.3. Set state to path start state and decrease pointer by 1.
             state_ = ParserState::PathStart;
             --pointer_;
             return Step::Continue;
         }
-        return fail("invalid port");
+        // 3. Otherwise, port-invalid validation error, return failure.
+        return fail(ValidationError::PortInvalid);
     }
 
+    // file state
     Step file_state() {
         url_.scheme = "file";
         update_special();
@@ -457,6 +541,7 @@ private:
         return Step::Continue;
     }
 
+    // file slash state
     Step file_slash_state() {
         const int ch = c();
         if (ch == '/' || ch == '\\') {
@@ -475,6 +560,7 @@ private:
         return Step::Continue;
     }
 
+    // file host state
     Step file_host_state() {
         const int ch = c();
         if (!(ch == kEof || ch == '/' || ch == '\\' || ch == '?' || ch == '#')) {
@@ -503,6 +589,7 @@ private:
         return Step::Continue;
     }
 
+    // path start state
     Step path_start_state() {
         const int ch = c();
         if (special_) {
@@ -521,6 +608,7 @@ private:
         return Step::Continue;
     }
 
+    // path state
     Step path_state() {
         const int ch = c();
         const bool slash = ch == '/' || (special_ && ch == '\\');
@@ -552,6 +640,7 @@ private:
         return Step::Continue;
     }
 
+    // opaque path state
     Step opaque_path_state() {
         const int ch = c();
         if (ch == '?') {
@@ -568,6 +657,7 @@ private:
         return Step::Continue;
     }
 
+    // query state
     Step query_state() {
         const int ch = c();
         if (ch == kEof || (!has_override() && ch == '#')) {
@@ -581,6 +671,7 @@ private:
         return Step::Continue;
     }
 
+    // fragment state
     Step fragment_state() {
         if (c() == kEof) return Step::Continue;
         if (!url_.fragment) url_.fragment.emplace();
@@ -608,8 +699,7 @@ private:
     bool inside_brackets_ = false;
     bool password_token_seen_ = false;
 
-    const char* error_ = "";
-    std::string error_storage_;
+    UrlError error_;
 };
 
 // Runs the state machine on `url` as it is.

@@ -1,4 +1,5 @@
-// The URL serializer, the origin and the URL API's getters.
+// URL Standard § 4.5 URL serializing (the URL serializer, URL path serializer), § 4.7
+// Origin, and the URL API's getters.
 #include "support/url/host_serializer.hpp"
 #include "support/url/url.hpp"
 
@@ -13,6 +14,7 @@ void append_port(std::string& out, std::uint16_t port) {
     out.append(digits, end);
 }
 
+// The URL path serializer: an opaque path as it is, else "/" before each segment.
 void append_path(std::string& out, const Url& url) {
     if (url.has_opaque_path) {
         out += url.opaque_path;
@@ -52,10 +54,13 @@ std::string Url::serialize(bool exclude_fragment) const {
     if (query) estimate += query->size() + 1;
     if (fragment && !exclude_fragment) estimate += fragment->size() + 1;
 
+    // 1. Let output be url's scheme and U+003A (:) concatenated.
     std::string out;
     out.reserve(estimate);
     out += scheme;
     out += ':';
+    // 2. If url's host is non-null: "//", the credentials and "@" when url includes
+    //    credentials, the serialized host, and ":" with the port when it is non-null.
     if (host) {
         out += "//";
         if (includes_credentials()) {
@@ -72,13 +77,19 @@ std::string Url::serialize(bool exclude_fragment) const {
             append_port(out, *port);
         }
     }
-    // Keeps a path that starts with an empty segment from reading back as a host.
+    // 3. If url's host is null, url does not have an opaque path, url's path's size is
+    //    greater than 1, and url's path[0] is the empty string, append "/." (so that the
+    //    path does not read back as a host).
     if (!host && !has_opaque_path && path.size() > 1 && path[0].empty()) out += "/.";
+    // 4. Append the result of URL path serializing url.
     append_path(out, *this);
+    // 5. If url's query is non-null, append U+003F (?), followed by url's query.
     if (query) {
         out += '?';
         out += *query;
     }
+    // 6. If exclude fragment is false and url's fragment is non-null, append U+0023 (#),
+    //    followed by url's fragment.
     if (!exclude_fragment && fragment) {
         out += '#';
         out += *fragment;

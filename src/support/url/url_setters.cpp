@@ -1,6 +1,6 @@
 // The URL API's setters.
 #include "support/url/url.hpp"
-#include "support/url/utf8.hpp"
+#include "support/text/utf8.hpp"
 
 namespace support::url {
 namespace {
@@ -13,7 +13,7 @@ void parse_into(Url& url, std::string_view value, ParserState state) {
 void set_userinfo_part(std::string& part, std::string_view value) {
     std::string storage;
     part.clear();
-    percent_encode_append(part, detail::as_scalar_values(value, storage), EncodeSet::Userinfo);
+    percent_encode_append(part, text::as_scalar_values(value, storage), EncodeSet::Userinfo);
 }
 
 }  // namespace

@@ -1,160 +1,242 @@
 #include "support/url/uts46.hpp"
 
-#include "support/url/utf8.hpp"
+#include "support/text/utf8.hpp"
+#include "support/url/idna_mapping.hpp"
+#include "support/url/punycode.hpp"
 
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
-#include <unicode/uidna.h>
-#include <unicode/utf8.h>
+#include <unicode/unistr.h>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace support::url::detail {
 namespace {
 
-// ICU always checks hyphens and DNS lengths; with CheckHyphens and VerifyDnsLength off
-// their errors do not count.
-constexpr std::uint32_t kRelaxedIgnoredErrors =
-    UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG |
-    UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
+using Label = std::u32string;
 
-constexpr std::uint32_t kCommonOptions = UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
-                                         UIDNA_NONTRANSITIONAL_TO_ASCII |
-                                         UIDNA_NONTRANSITIONAL_TO_UNICODE;
-
-// ICU rewrites its output label by label, in time quadratic in the number of labels, so a
-// longer domain is converted in runs of whole labels of about this many bytes.
-constexpr std::size_t kRunBytes = 1024;
-
-// A label of a Bidi domain that carries no right-to-left code point of its own is checked
-// again with this label (U+05D0) after it, which makes ICU apply the Bidi rule to it.
-constexpr std::string_view kRightToLeftLabel = ".\xD7\x90";
-
-class Uts46 {
-public:
-    explicit Uts46(std::uint32_t options) {
-        UErrorCode status = U_ZERO_ERROR;
-        idna_ = uidna_openUTS46(options, &status);
-        if (U_FAILURE(status)) idna_ = nullptr;
-    }
-    ~Uts46() {
-        if (idna_ != nullptr) uidna_close(idna_);
-    }
-    Uts46(const Uts46&) = delete;
-    Uts46& operator=(const Uts46&) = delete;
-
-    const UIDNA* get() const { return idna_; }
-
-private:
-    UIDNA* idna_ = nullptr;
+struct Flags {
+    bool check_hyphens;
+    bool use_std3_ascii_rules;
+    bool verify_dns_length;
 };
 
-const UIDNA* uts46(bool be_strict) {
-    static const Uts46 relaxed(kCommonOptions);
-    static const Uts46 strict(kCommonOptions | UIDNA_USE_STD3_RULES);
-    return be_strict ? strict.get() : relaxed.get();
+UrlError domain_error() { return url_error(ValidationError::DomainToAscii); }
+
+bool is_ascii(std::u32string_view text) {
+    for (const char32_t c : text) {
+        if (c >= 0x80) return false;
+    }
+    return true;
 }
 
-using Convert = int32_t (*)(const UIDNA*, const char*, int32_t, char*, int32_t, UIDNAInfo*,
-                            UErrorCode*);
+bool starts_with_ace_prefix(std::u32string_view label) { return label.starts_with(U"xn--"); }
 
-// One ICU conversion; false when ICU itself fails (for one, on a label of more than
-// 1000 code points). `errors` receives the UTS #46 errors.
-bool run_icu(Convert convert, const UIDNA* idna, std::string_view input, std::string& out,
-             std::uint32_t& errors) {
-    out.resize(input.size() * 2 + 16);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-        UErrorCode status = U_ZERO_ERROR;
-        const int32_t length = convert(idna, input.data(), static_cast<int32_t>(input.size()),
-                                       out.data(), static_cast<int32_t>(out.size()), &info, &status);
-        if (status == U_BUFFER_OVERFLOW_ERROR && attempt == 0) {
-            out.resize(static_cast<std::size_t>(length));
-            continue;
+const icu::Normalizer2* nfc() {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
+    return U_FAILURE(status) ? nullptr : normalizer;
+}
+
+std::optional<std::u32string> normalized_nfc(std::u32string_view text) {
+    const icu::Normalizer2* normalizer = nfc();
+    if (normalizer == nullptr) return std::nullopt;
+    const icu::UnicodeString source =
+        icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(text.data()), static_cast<int32_t>(text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString normalized = normalizer->normalize(source, status);
+    if (U_FAILURE(status)) return std::nullopt;
+    std::u32string out(static_cast<std::size_t>(normalized.countChar32()), U'\0');
+    status = U_ZERO_ERROR;
+    normalized.toUTF32(reinterpret_cast<UChar32*>(out.data()), static_cast<int32_t>(out.size()), status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return out;
+}
+
+bool is_nfc(std::u32string_view label) {
+    if (is_ascii(label)) return true;
+    const auto normalized = normalized_nfc(label);
+    return normalized && *normalized == label;
+}
+
+bool is_mark(char32_t c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0; }
+
+UCharDirection bidi_class(char32_t c) { return u_charDirection(static_cast<UChar32>(c)); }
+
+bool is_right_to_left(char32_t c) {
+    const UCharDirection direction = bidi_class(c);
+    return direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC || direction == U_ARABIC_NUMBER;
+}
+
+// RFC 5893 § 2, the Bidi Rule, for a label of a Bidi domain name.
+bool satisfies_bidi_rule(std::u32string_view label) {
+    if (label.empty()) return true;
+    // 1. The first character must be L, R or AL.
+    const UCharDirection first = bidi_class(label.front());
+    if (first != U_LEFT_TO_RIGHT && first != U_RIGHT_TO_LEFT && first != U_RIGHT_TO_LEFT_ARABIC) return false;
+    const bool right_to_left = first != U_LEFT_TO_RIGHT;
+    // The last character that is not NSM (rules 3 and 6).
+    std::size_t end = label.size();
+    while (end > 0 && bidi_class(label[end - 1]) == U_DIR_NON_SPACING_MARK) --end;
+    if (end == 0) return false;
+    const UCharDirection last = bidi_class(label[end - 1]);
+    bool has_european_number = false;
+    bool has_arabic_number = false;
+    for (const char32_t c : label) {
+        const UCharDirection direction = bidi_class(c);
+        switch (direction) {
+            case U_EUROPEAN_NUMBER_SEPARATOR: case U_COMMON_NUMBER_SEPARATOR: case U_EUROPEAN_NUMBER_TERMINATOR:
+            case U_OTHER_NEUTRAL: case U_BOUNDARY_NEUTRAL: case U_DIR_NON_SPACING_MARK:
+                break;
+            case U_EUROPEAN_NUMBER: has_european_number = true; break;
+            // 2. An RTL label holds only R, AL, AN, EN, ES, CS, ET, ON, BN and NSM ...
+            case U_RIGHT_TO_LEFT: case U_RIGHT_TO_LEFT_ARABIC:
+                if (!right_to_left) return false;
+                break;
+            case U_ARABIC_NUMBER:
+                if (!right_to_left) return false;
+                has_arabic_number = true;
+                break;
+            // 5. ... and an LTR label only L, EN, ES, CS, ET, ON, BN and NSM.
+            case U_LEFT_TO_RIGHT:
+                if (right_to_left) return false;
+                break;
+            default: return false;
         }
-        if (U_FAILURE(status)) return false;
-        out.resize(static_cast<std::size_t>(length));
-        errors = info.errors;
-        return true;
     }
-    return false;
-}
-
-bool is_right_to_left(UChar32 c) {
-    const auto direction = u_charDirection(c);
-    return direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC ||
-           direction == U_ARABIC_NUMBER;
-}
-
-// The labels of `domain` as ToUnicode leaves them, "" when ICU fails.
-std::string processed_labels(const UIDNA* idna, std::string_view domain) {
-    std::string unicode;
-    std::uint32_t errors = 0;
-    if (!run_icu(uidna_nameToUnicodeUTF8, idna, domain, unicode, errors)) return {};
-    return unicode;
-}
-
-bool has_right_to_left(std::string_view utf8) {
-    int32_t i = 0;
-    const auto length = static_cast<int32_t>(utf8.size());
-    while (i < length) {
-        UChar32 c = 0;
-        U8_NEXT(utf8.data(), i, length, c);
-        if (c >= 0 && is_right_to_left(c)) return true;
-    }
-    return false;
-}
-
-// Without CheckHyphens a label must not begin with "xn--" once decoded; ICU reports that
-// only as a hyphen error.
-bool has_decoded_label_starting_with_ace_prefix(const UIDNA* idna, std::string_view domain) {
-    const std::string unicode = processed_labels(idna, domain);
-    std::size_t start = 0;
-    for (;;) {
-        if (unicode.compare(start, 4, "xn--") == 0) return true;
-        const std::size_t dot = unicode.find('.', start);
-        if (dot == std::string::npos) return false;
-        start = dot + 1;
-    }
-}
-
-// Converts one run of labels; false on an error that counts.
-bool convert_run(const UIDNA* idna, std::string_view run, bool be_strict, std::string& ascii) {
-    std::uint32_t errors = 0;
-    if (!run_icu(uidna_nameToASCII_UTF8, idna, run, ascii, errors)) return false;
-    if (!be_strict) {
-        if ((errors & UIDNA_ERROR_HYPHEN_3_4) != 0 && has_decoded_label_starting_with_ace_prefix(idna, run)) {
+    if (right_to_left) {
+        // 3. An RTL label ends in R, AL, EN or AN, followed by zero or more NSM.
+        if (last != U_RIGHT_TO_LEFT && last != U_RIGHT_TO_LEFT_ARABIC && last != U_EUROPEAN_NUMBER &&
+            last != U_ARABIC_NUMBER) {
             return false;
         }
-        errors &= ~kRelaxedIgnoredErrors;
+        // 4. In an RTL label, EN and AN do not both occur.
+        return !(has_european_number && has_arabic_number);
     }
-    return errors == 0;
+    // 6. An LTR label ends in L or EN, followed by zero or more NSM.
+    return last == U_LEFT_TO_RIGHT || last == U_EUROPEAN_NUMBER;
 }
 
-bool passes_bidi_rule_in_bidi_domain(const UIDNA* idna, std::string_view run) {
-    std::string labels(run);
-    labels += kRightToLeftLabel;
-    std::string ascii;
-    std::uint32_t errors = 0;
-    return run_icu(uidna_nameToASCII_UTF8, idna, labels, ascii, errors) && (errors & UIDNA_ERROR_BIDI) == 0;
+constexpr std::uint8_t kViramaCombiningClass = 9;
+
+int joining_type(char32_t c) { return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_JOINING_TYPE); }
+
+// RFC 5892 Appendix A.1 ZERO WIDTH NON-JOINER and A.2 ZERO WIDTH JOINER.
+bool satisfies_context_j(std::u32string_view label, std::size_t index) {
+    if (index > 0 && u_getCombiningClass(static_cast<UChar32>(label[index - 1])) == kViramaCombiningClass) return true;
+    if (label[index] == 0x200D) return false;
+    // (Joining_Type:{L,D})(Joining_Type:T)*\u200C(Joining_Type:T)*(Joining_Type:{R,D})
+    std::size_t before = index;
+    while (before > 0 && joining_type(label[before - 1]) == U_JT_TRANSPARENT) --before;
+    if (before == 0) return false;
+    const int left = joining_type(label[before - 1]);
+    if (left != U_JT_LEFT_JOINING && left != U_JT_DUAL_JOINING) return false;
+    std::size_t after = index + 1;
+    while (after < label.size() && joining_type(label[after]) == U_JT_TRANSPARENT) ++after;
+    if (after == label.size()) return false;
+    const int right = joining_type(label[after]);
+    return right == U_JT_RIGHT_JOINING || right == U_JT_DUAL_JOINING;
 }
 
-// Runs of whole labels; a trailing dot stays with the last run.
-std::vector<std::string_view> split_into_runs(std::string_view domain) {
-    std::vector<std::string_view> runs;
-    std::size_t run_start = 0;
-    for (std::size_t i = 0; i + 1 < domain.size(); ++i) {
-        if (domain[i] == '.' && i - run_start >= kRunBytes) {
-            runs.push_back(domain.substr(run_start, i - run_start));
-            run_start = i + 1;
+// § 4.1 Validity Criteria, nontransitional, with CheckJoiners on; CheckBidi is checked for
+// the whole domain by the caller.
+bool is_valid_label(std::u32string_view label, const Flags& flags) {
+    // 1. The label must be in Unicode Normalization Form NFC.
+    if (!is_nfc(label)) return false;
+    // 2. If CheckHyphens, the label must not contain a U+002D HYPHEN-MINUS in both the third
+    //    and fourth positions.
+    // 3. If CheckHyphens, the label must neither begin nor end with a U+002D HYPHEN-MINUS.
+    if (flags.check_hyphens) {
+        if (label.size() >= 4 && label[2] == '-' && label[3] == '-') return false;
+        if (!label.empty() && (label.front() == '-' || label.back() == '-')) return false;
+    }
+    // 4. If not CheckHyphens, the label must not begin with "xn--".
+    if (!flags.check_hyphens && starts_with_ace_prefix(label)) return false;
+    // 6. The label must not begin with a combining mark, that is: General_Category=Mark.
+    if (!label.empty() && is_mark(label.front())) return false;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        const char32_t c = label[i];
+        // 5. The label must not contain a U+002E ( . ) FULL STOP.
+        if (c == '.') return false;
+        // 7. Each code point must be valid or (nontransitional) deviation; with
+        //    UseSTD3ASCIIRules an ASCII code point must be a-z, 0-9 or U+002D (-).
+        const IdnaStatus status = idna_mapping(c).status;
+        if (status != IdnaStatus::Valid && status != IdnaStatus::Deviation) return false;
+        if (flags.use_std3_ascii_rules && c < 0x80 && !((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) {
+            return false;
+        }
+        // 8. CheckJoiners: the CONTEXTJ rules of RFC 5892 Appendix A.
+        if ((c == 0x200C || c == 0x200D) && !satisfies_context_j(label, i)) return false;
+    }
+    return true;
+}
+
+// § 4 Processing, steps 1-4; false when an error is recorded.
+bool process(std::u32string_view domain_name, const Flags& flags, std::vector<Label>& labels) {
+    // 1. Map each code point by its status: disallowed, deviation (nontransitional) and valid
+    //    stay, ignored go, mapped are replaced by their mapping.
+    std::u32string mapped;
+    mapped.reserve(domain_name.size());
+    for (const char32_t c : domain_name) {
+        const IdnaMapping mapping = idna_mapping(c);
+        switch (mapping.status) {
+            case IdnaStatus::Ignored: break;
+            case IdnaStatus::Mapped: mapped += mapping.mapping; break;
+            case IdnaStatus::Valid: case IdnaStatus::Deviation: case IdnaStatus::Disallowed: mapped += c; break;
         }
     }
-    runs.push_back(domain.substr(run_start));
-    return runs;
+    // 2. Normalize the domain_name string to Unicode Normalization Form C.
+    const auto normalized = normalized_nfc(mapped);
+    if (!normalized) return false;
+    // 3. Break the string into labels at U+002E ( . ) FULL STOP.
+    labels.clear();
+    labels.emplace_back();
+    for (const char32_t c : *normalized) {
+        if (c == '.') {
+            labels.emplace_back();
+        } else {
+            labels.back() += c;
+        }
+    }
+    // 4. Convert/Validate each label.
+    bool ok = true;
+    for (Label& label : labels) {
+        if (starts_with_ace_prefix(label)) {
+            // 4.1.1. A label that starts with "xn--" and holds a non-ASCII code point is an error.
+            if (!is_ascii(label)) {
+                ok = false;
+                continue;
+            }
+            // 4.1.2. Convert the rest of the label by Punycode; a failure is an error.
+            std::string ascii(label.begin() + 4, label.end());
+            auto decoded = punycode_decode(ascii);
+            if (!decoded) {
+                ok = false;
+                continue;
+            }
+            label = std::move(*decoded);
+            // 4.1.3. An empty label or one of ASCII code points only is an error.
+            if (label.empty() || is_ascii(label)) ok = false;
+        }
+        // 4.1.4. / 4.2.1. Verify the validity criteria.
+        if (!is_valid_label(label, flags)) ok = false;
+    }
+    // CheckBidi (criterion 9): if the domain name is a Bidi domain name (a label holds an R,
+    // AL or AN code point), every label must satisfy the Bidi Rule.
+    bool is_bidi_domain = false;
+    for (const Label& label : labels) {
+        for (const char32_t c : label) is_bidi_domain = is_bidi_domain || is_right_to_left(c);
+    }
+    if (is_bidi_domain) {
+        for (const Label& label : labels) ok = ok && satisfies_bidi_rule(label);
+    }
+    return ok;
 }
 
-// VerifyDnsLength for a domain converted in runs: 1 to 253 bytes without the root label,
-// each label 1 to 63 bytes.
+// VerifyDnsLength: 1 to 253 octets without the root label, each label 1 to 63.
 bool has_dns_length(std::string_view ascii) {
     if (!ascii.empty() && ascii.back() == '.') ascii.remove_suffix(1);
     if (ascii.empty() || ascii.size() > 253) return false;
@@ -168,40 +250,39 @@ bool has_dns_length(std::string_view ascii) {
     }
 }
 
-UrlError domain_error() { return UrlError{"invalid domain"}; }
-
 }  // namespace
 
+// § 4.2 ToASCII.
 base::Result<std::string, UrlError> uts46_to_ascii(std::string_view domain, bool be_strict) {
-    const UIDNA* idna = uts46(be_strict);
-    if (idna == nullptr) return base::err(UrlError{"IDNA data unavailable"});
-    if (domain.size() > INT32_MAX / 4 || !is_valid_utf8(domain)) return base::err(domain_error());
-
+    if (!text::is_valid_utf8(domain)) return base::err(domain_error());
+    std::u32string domain_name;
+    domain_name.reserve(domain.size());
+    for (std::size_t i = 0; i < domain.size();) {
+        const text::DecodedCodePoint decoded = text::decode_utf8(domain, i);
+        domain_name += decoded.code_point;
+        i += decoded.length;
+    }
+    const Flags flags{be_strict, be_strict, be_strict};
+    // 1. Apply the Processing steps in Section 4 ... If an error is recorded, the result
+    //    is failure (step 4 below).
+    std::vector<Label> labels;
+    if (!process(domain_name, flags, labels)) return base::err(domain_error());
+    // 2. Break the result into labels at U+002E FULL STOP; 3. convert each label with
+    //    non-ASCII characters by Punycode and prefix it with "xn--" (an overflow is an error).
     std::string ascii;
-    if (domain.size() <= kRunBytes) {
-        if (!convert_run(idna, domain, be_strict, ascii)) return base::err(domain_error());
-        return ascii;
-    }
-
-    const auto runs = split_into_runs(domain);
-    std::vector<bool> run_is_right_to_left(runs.size());
-    bool is_bidi_domain = false;
-    std::string run_ascii;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (!convert_run(idna, runs[i], be_strict, run_ascii)) return base::err(domain_error());
+    for (std::size_t i = 0; i < labels.size(); ++i) {
         if (i != 0) ascii += '.';
-        ascii += run_ascii;
-        run_is_right_to_left[i] = has_right_to_left(processed_labels(idna, runs[i]));
-        is_bidi_domain = is_bidi_domain || run_is_right_to_left[i];
-    }
-    if (is_bidi_domain) {
-        for (std::size_t i = 0; i < runs.size(); ++i) {
-            if (!run_is_right_to_left[i] && !passes_bidi_rule_in_bidi_domain(idna, runs[i])) {
-                return base::err(domain_error());
-            }
+        if (is_ascii(labels[i])) {
+            for (const char32_t c : labels[i]) ascii += static_cast<char>(c);
+            continue;
         }
+        const auto encoded = punycode_encode(labels[i]);
+        if (!encoded) return base::err(domain_error());
+        ascii += "xn--";
+        ascii += *encoded;
     }
-    if (be_strict && !has_dns_length(ascii)) return base::err(domain_error());
+    // 4. If VerifyDnsLength, the lengths of the domain and its labels must be in range.
+    if (flags.verify_dns_length && !has_dns_length(ascii)) return base::err(domain_error());
     return ascii;
 }
 

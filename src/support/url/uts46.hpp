@@ -1,5 +1,8 @@
-// UTS #46 ToASCII through ICU, with CheckBidi, CheckJoiners and nontransitional processing;
-// `be_strict` also turns on CheckHyphens, UseSTD3ASCIIRules and VerifyDnsLength.
+// UTS #46 ToASCII (§ 4.2) with CheckBidi, CheckJoiners and nontransitional processing;
+// `be_strict` also turns on CheckHyphens, UseSTD3ASCIIRules and VerifyDnsLength. The
+// mapping follows the IDNA Mapping Table the build generates (idna_mapping.hpp);
+// normalization and the character properties that the validity criteria read (General
+// Category, Bidi_Class, Joining_Type, Canonical_Combining_Class) come from ICU.
 #pragma once
 
 #include "support/url/url.hpp"

@@ -1,3 +1,6 @@
+// URL Pattern Standard, canonicalization: the encoding callbacks ("canonicalize a
+// protocol", "canonicalize a username", ...), each running the basic URL parser with a
+// state override on a dummy URL.
 #include "support/urlpattern/canonicalize.hpp"
 
 #include "support/url/url.hpp"
@@ -15,7 +18,7 @@ UrlPatternError invalid(std::string_view component, std::string_view value) {
 // The special-scheme URL that canonicalization parses component text into.
 base::Result<url::Url, UrlPatternError> dummy_url() {
     static const auto dummy = url::parse_url("https://dummy.invalid/");
-    if (!dummy.ok()) return base::err(UrlPatternError{"URL parser failure: " + dummy.error().message});
+    if (!dummy.ok()) return base::err(UrlPatternError{"URL parser failure: " + dummy.error().message()});
     return dummy.value();
 }
 

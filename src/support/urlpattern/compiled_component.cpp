@@ -2,7 +2,7 @@
 
 #include "support/urlpattern/ecmascript_regex.hpp"
 #include "support/urlpattern/pattern_generation.hpp"
-#include "support/urlpattern/utf8.hpp"
+#include "support/text/utf8.hpp"
 
 namespace support::urlpattern {
 
@@ -10,16 +10,16 @@ namespace {
 
 // What the full wildcard's ".*" matches: well-formed text without an ECMAScript line
 // terminator (LF, CR, U+2028, U+2029).
-bool is_single_line_text(std::string_view text) {
-    for (std::size_t pos = 0; pos < text.size();) {
-        const char byte = text[pos];
+bool is_single_line_text(std::string_view input) {
+    for (std::size_t pos = 0; pos < input.size();) {
+        const char byte = input[pos];
         if (byte == '\n' || byte == '\r') return false;
         if (static_cast<unsigned char>(byte) < 0x80) {
             ++pos;
             continue;
         }
-        const DecodedCodePoint decoded = decode_utf8(text, pos);
-        if (decoded.length == 1 || decoded.code_point == 0x2028 || decoded.code_point == 0x2029) return false;
+        const text::DecodedCodePoint decoded = text::decode_utf8(input, pos);
+        if (decoded.is_error || decoded.code_point == 0x2028 || decoded.code_point == 0x2029) return false;
         pos += decoded.length;
     }
     return true;

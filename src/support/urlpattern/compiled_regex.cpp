@@ -1,6 +1,6 @@
 #include "support/urlpattern/compiled_regex.hpp"
 
-#include "support/urlpattern/utf8.hpp"
+#include "support/text/utf8.hpp"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -92,7 +92,7 @@ base::Result<CompiledRegex, UrlPatternError> CompiledRegex::compile(std::string_
 
 int CompiledRegex::run(std::string_view subject, std::uint32_t pairs) const {
     // PCRE2 requires well-formed UTF-8; checking it here lets the JIT skip its own check.
-    if (!is_well_formed_utf8(subject)) return PCRE2_ERROR_NOMATCH;
+    if (!text::is_valid_utf8(subject)) return PCRE2_ERROR_NOMATCH;
     MatchScratch& thread_scratch = scratch();
     pcre2_match_data* data = thread_scratch.data(pairs);
     if (data == nullptr || thread_scratch.context() == nullptr) return PCRE2_ERROR_NOMEMORY;

@@ -1,3 +1,4 @@
+// URL Pattern Standard, constructor string parsing: "parse a constructor string".
 #include "support/urlpattern/constructor_string_parser.hpp"
 
 #include "support/urlpattern/canonicalize.hpp"
@@ -17,9 +18,13 @@ class ConstructorStringParser {
 public:
     ConstructorStringParser(std::string_view input, std::vector<Token> tokens) : input_(input), tokens_(std::move(tokens)) {}
 
+    // parse a constructor string, steps 2-3.
     base::Result<UrlPatternInit, UrlPatternError> run(UnnamedPort unnamed_port) {
+        // 2. While parser's token index is less than parser's token list size:
         while (token_index_ < tokens_.size()) {
+            // 2.1. Set parser's token increment to 1.
             token_increment_ = 1;
+            // 2.2. If the token is "end":
             if (tokens_[token_index_].type == TokenType::End) {
                 if (state_ == State::Init) {
                     // No protocol terminator was found: a relative pattern.
@@ -43,11 +48,13 @@ public:
                 change_state(State::Done, 0);
                 break;
             }
+            // 2.3. A group open raises the group depth and is otherwise passed over.
             if (is_group_open()) {
                 ++group_depth_;
                 token_index_ += token_increment_;
                 continue;
             }
+            // 2.4. Inside a group only its close counts.
             if (group_depth_ > 0) {
                 if (!is_group_close()) {
                     token_index_ += token_increment_;
@@ -55,9 +62,13 @@ public:
                 }
                 --group_depth_;
             }
+            // 2.5. Switch on parser's state.
             if (auto status = step(); !status.ok()) return base::err(std::move(status).error());
+            // 2.6. Increment parser's token index by parser's token increment.
             token_index_ += token_increment_;
         }
+        // 3. If parser's result contains "hostname" and not "port", set it to the empty
+        //    string (where the Standard's reading of an unnamed port applies).
         if (result_.hostname && !result_.port && unnamed_port == UnnamedPort::Default) result_.port = std::string();
         return std::move(result_);
     }
@@ -161,6 +172,7 @@ private:
         return false;
     }
 
+    // change state
     void change_state(State new_state, std::size_t skip) {
         if (const std::optional<Component> component = component_of(state_)) {
             field(result_, *component) = make_component_string();
@@ -187,20 +199,24 @@ private:
         token_increment_ = 0;
     }
 
+    // rewind
     void rewind() {
         token_index_ = component_start_;
         token_increment_ = 0;
     }
 
+    // rewind and set state
     void rewind_and_set_state(State state) {
         rewind();
         state_ = state;
     }
 
+    // get a safe token
     const Token& safe_token(std::size_t index) const {
         return index < tokens_.size() ? tokens_[index] : tokens_.back();
     }
 
+    // is a non-special pattern char
     bool is_non_special_pattern_char(std::size_t index, std::string_view value) const {
         const Token& token = safe_token(index);
         if (token.value != value) return false;
@@ -231,12 +247,14 @@ private:
                previous != TokenType::Asterisk;
     }
 
+    // make a component string
     std::string make_component_string() const {
         const std::size_t start = safe_token(component_start_).index;
         const std::size_t end = tokens_[token_index_].index;
         return std::string(input_.substr(start, end - start));
     }
 
+    // compute protocol matches a special scheme flag
     base::Status<UrlPatternError> compute_protocol_matches_special_scheme() {
         auto protocol = CompiledComponent::compile(make_component_string(), canonicalize_protocol, kDefaultOptions);
         if (!protocol.ok()) return base::err(std::move(protocol).error());

@@ -3,7 +3,7 @@
 #include "support/urlpattern/compiled_regex.hpp"
 #include "support/urlpattern/regex_char_set.hpp"
 #include "support/urlpattern/tokenizer.hpp"
-#include "support/urlpattern/utf8.hpp"
+#include "support/text/utf8.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -165,7 +165,7 @@ private:
             case ']':
                 return fail("lone quantifier bracket");
             default: {
-                const DecodedCodePoint decoded = decode_utf8(source_, pos_);
+                const text::DecodedCodePoint decoded = text::decode_utf8(source_, pos_);
                 pos_ += decoded.length;
                 append_pcre2_literal(out_, decoded.code_point);
                 return quantifier();
@@ -279,12 +279,12 @@ private:
             if (consume('\\')) {
                 if (!consume('u') || !unicode_escape(code_point)) return fail("invalid group name");
             } else {
-                const DecodedCodePoint decoded = decode_utf8(source_, pos_);
+                const text::DecodedCodePoint decoded = text::decode_utf8(source_, pos_);
                 code_point = decoded.code_point;
                 pos_ += decoded.length;
             }
             if (!is_valid_name_code_point(code_point, first)) return fail("invalid group name");
-            append_utf8(name, code_point);
+            text::append_utf8(name, code_point);
             first = false;
         }
         return !name.empty() || fail("invalid group name");
@@ -624,7 +624,7 @@ private:
         if (std::string_view("()[]{}/-|").find(static_cast<char>(c)) != std::string_view::npos) {
             return fail("unescaped syntax character in character class");
         }
-        const DecodedCodePoint decoded = decode_utf8(source_, pos_);
+        const text::DecodedCodePoint decoded = text::decode_utf8(source_, pos_);
         code_point = decoded.code_point;
         pos_ += decoded.length;
         return true;

@@ -1,7 +1,7 @@
 #include "support/urlpattern/pattern_generation.hpp"
 
 #include "support/urlpattern/tokenizer.hpp"
-#include "support/urlpattern/utf8.hpp"
+#include "support/text/utf8.hpp"
 
 namespace support::urlpattern {
 
@@ -29,8 +29,8 @@ std::string escape(std::string_view input, std::string_view specials) {
 
 bool starts_with_ascii_digit(std::string_view text) { return !text.empty() && text[0] >= '0' && text[0] <= '9'; }
 
-bool starts_with_name_code_point(std::string_view text) {
-    return !text.empty() && is_valid_name_code_point(decode_utf8(text, 0).code_point, false);
+bool starts_with_name_code_point(std::string_view input) {
+    return !input.empty() && is_valid_name_code_point(text::decode_utf8(input, 0).code_point, false);
 }
 
 void append_regexp_part(std::string& result, const Part& part, const std::string& regexp_value) {

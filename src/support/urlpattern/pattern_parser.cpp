@@ -1,3 +1,4 @@
+// URL Pattern Standard, parsing a pattern string into a part list.
 #include "support/urlpattern/pattern_parser.hpp"
 
 #include "support/urlpattern/pattern_generation.hpp"
@@ -19,6 +20,7 @@ public:
           encode_(encode),
           segment_wildcard_regexp_(generate_segment_wildcard_regexp(options)) {}
 
+    // parse a pattern string, step 6: while parser's index is less than the token list's size.
     base::Result<PartList, UrlPatternError> run() {
         while (index_ < tokens_.size()) {
             if (auto status = step(); !status.ok()) return base::err(std::move(status).error());
@@ -27,10 +29,14 @@ public:
     }
 
 private:
+    // One pass of parse a pattern string's step 6.
     base::Status<UrlPatternError> step() {
+        // 6.1.-6.3. A "char" token, then a name token, then a regexp or wildcard token.
         const OptionalToken char_token = try_consume(TokenType::Char);
         OptionalToken name_token = try_consume(TokenType::Name);
         OptionalToken regexp_or_wildcard_token = try_consume_regexp_or_wildcard(name_token);
+        // 6.4. If name token or regexp or wildcard token is not null: a part with the char
+        //      token as its prefix when that is the prefix code point.
         if (name_token || regexp_or_wildcard_token) {
             std::string prefix;
             if (char_token) prefix = char_token->value;
@@ -42,12 +48,15 @@ private:
             const OptionalToken modifier_token = try_consume_modifier();
             return add_part(prefix, name_token, regexp_or_wildcard_token, "", modifier_token);
         }
+        // 6.5.-6.6. A "char" or "escaped-char" token adds to the pending fixed value.
         OptionalToken fixed_token = char_token;
         if (!fixed_token) fixed_token = try_consume(TokenType::EscapedChar);
         if (fixed_token) {
             pending_fixed_value_ += fixed_token->value;
             return base::ok();
         }
+        // 6.7. An "open" token: prefix text, name, regexp or wildcard, suffix text, "close",
+        //      modifier.
         if (const OptionalToken open_token = try_consume(TokenType::Open)) {
             std::string prefix = consume_text();
             name_token = try_consume(TokenType::Name);
@@ -57,6 +66,7 @@ private:
             const OptionalToken modifier_token = try_consume_modifier();
             return add_part(prefix, name_token, regexp_or_wildcard_token, suffix, modifier_token);
         }
+        // 6.8.-6.9. Otherwise the pending fixed value becomes a part and "end" must follow.
         if (auto status = maybe_add_part_from_pending_fixed_value(); !status.ok()) return status;
         return consume_required(TokenType::End);
     }
@@ -65,28 +75,33 @@ private:
         return options_.prefix != '\0' && text.size() == 1 && text[0] == options_.prefix;
     }
 
+    // try to consume a token
     OptionalToken try_consume(TokenType type) {
         if (tokens_[index_].type != type) return std::nullopt;
         return tokens_[index_++];
     }
 
+    // try to consume a modifier token
     OptionalToken try_consume_modifier() {
         if (OptionalToken token = try_consume(TokenType::OtherModifier)) return token;
         return try_consume(TokenType::Asterisk);
     }
 
+    // try to consume a regexp or wildcard token
     OptionalToken try_consume_regexp_or_wildcard(const OptionalToken& name_token) {
         OptionalToken token = try_consume(TokenType::Regexp);
         if (!name_token && !token) token = try_consume(TokenType::Asterisk);
         return token;
     }
 
+    // consume a required token
     base::Status<UrlPatternError> consume_required(TokenType type) {
         if (try_consume(type)) return base::ok();
         return base::err(UrlPatternError{"invalid pattern: unexpected '" + std::string(tokens_[index_].value) + "' at offset " +
                                    std::to_string(tokens_[index_].index)});
     }
 
+    // consume text
     std::string consume_text() {
         std::string result;
         while (true) {
@@ -98,6 +113,7 @@ private:
         return result;
     }
 
+    // maybe add a part from the pending fixed value
     base::Status<UrlPatternError> maybe_add_part_from_pending_fixed_value() {
         if (pending_fixed_value_.empty()) return base::ok();
         auto encoded = encode_(pending_fixed_value_);
@@ -115,6 +131,7 @@ private:
         return PartModifier::None;
     }
 
+    // add a part
     base::Status<UrlPatternError> add_part(const std::string& prefix, const OptionalToken& name_token,
                                      const OptionalToken& regexp_or_wildcard_token, const std::string& suffix,
                                      const OptionalToken& modifier_token) {
@@ -163,6 +180,7 @@ private:
         return base::ok();
     }
 
+    // is a duplicate name
     bool is_duplicate_name(const std::string& name) const {
         for (const Part& part : parts_) {
             if (part.name == name) return true;

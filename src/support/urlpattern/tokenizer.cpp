@@ -1,6 +1,7 @@
+// URL Pattern Standard, tokenizing: the tokenizer and "tokenize".
 #include "support/urlpattern/tokenizer.hpp"
 
-#include "support/urlpattern/utf8.hpp"
+#include "support/text/utf8.hpp"
 
 #include <unicode/uchar.h>
 
@@ -12,9 +13,13 @@ class Tokenizer {
 public:
     Tokenizer(std::string_view input, TokenizePolicy policy) : input_(input), policy_(policy) {}
 
+    // tokenize(input, policy), steps 3-5.
     base::Result<std::vector<Token>, UrlPatternError> run() {
+        // 3. While tokenizer's index is less than input's code point length:
         while (index_ < input_.size()) {
+            // 3.1. Run seek and get the next code point given tokenizer and tokenizer's index.
             seek_and_get_next(index_);
+            // 3.2.-3.9. One token per code point class; "\", ":" and "(" read further.
             if (code_point_ == '*') {
                 add_default(TokenType::Asterisk);
             } else if (code_point_ == '+' || code_point_ == '?') {
@@ -33,34 +38,42 @@ public:
                 add_default(TokenType::Char);
             }
         }
+        // 4. Run add a token with default length given tokenizer, "end", index and index.
         add(TokenType::End, index_, index_, 0);
+        // 5. Return tokenizer's token list.
         return std::move(tokens_);
     }
 
 private:
+    // get the next code point
     void get_next() {
-        const DecodedCodePoint decoded = decode_utf8(input_, next_index_);
+        const text::DecodedCodePoint decoded = text::decode_utf8(input_, next_index_);
         code_point_ = decoded.code_point;
         next_index_ += decoded.length;
     }
 
+    // seek and get the next code point
     void seek_and_get_next(std::size_t index) {
         next_index_ = index;
         get_next();
     }
 
+    // add a token
     void add(TokenType type, std::size_t next_position, std::size_t value_position, std::size_t value_length) {
         tokens_.push_back(Token{type, index_, input_.substr(value_position, value_length)});
         index_ = next_position;
     }
 
+    // add a token with default length
     void add_with_length(TokenType type, std::size_t next_position, std::size_t value_position) {
         add(type, next_position, value_position, next_position - value_position);
     }
 
+    // add a token with default position and length
     void add_default(TokenType type) { add_with_length(type, next_index_, index_); }
 
-    // False when the policy is strict; the caller then stops with error_.
+    // process a tokenizing error: false when the policy is strict (the Standard throws a
+    // TypeError; the caller stops with error_), else an "invalid-char" token.
     bool tokenizing_error(std::size_t next_position, std::size_t value_position, const char* what) {
         if (policy_ == TokenizePolicy::Strict) {
             error_ = UrlPatternError{std::string("invalid pattern: ") + what + " at offset " + std::to_string(index_)};
@@ -70,6 +83,7 @@ private:
         return true;
     }
 
+    // tokenize step 3.4: U+005C (\) escapes the next code point.
     bool escaped_char() {
         if (next_index_ == input_.size()) return tokenizing_error(next_index_, index_, "trailing backslash");
         const std::size_t escaped_index = next_index_;
@@ -78,6 +92,7 @@ private:
         return true;
     }
 
+    // tokenize step 3.7: ":" and the longest run of valid name code points after it.
     bool name() {
         std::size_t name_position = next_index_;
         const std::size_t name_start = name_position;
@@ -91,6 +106,8 @@ private:
         return true;
     }
 
+    // tokenize step 3.8: "(" up to its balancing ")": ASCII only, no "?" first, and every
+    // nested "(" must begin a non-capturing "(?".
     bool regexp() {
         int depth = 1;
         std::size_t regexp_position = next_index_;

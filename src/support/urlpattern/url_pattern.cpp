@@ -7,7 +7,7 @@
 #include "support/urlpattern/init_fields.hpp"
 #include "support/urlpattern/init_processing.hpp"
 #include "support/urlpattern/url_component_inputs.hpp"
-#include "support/urlpattern/utf8.hpp"
+#include "support/text/utf8.hpp"
 
 namespace support::urlpattern {
 
@@ -15,7 +15,7 @@ namespace {
 
 // Texts reach the pattern code as well-formed UTF-8; elsewhere a USVString conversion
 // does the same.
-std::string well_formed(std::string_view text) { return repair_utf8(text).value_or(std::string(text)); }
+std::string well_formed(std::string_view input) { return text::utf8_decode_without_bom(input); }
 
 UrlPatternInit well_formed(const UrlPatternInit& init) {
     UrlPatternInit result = init;

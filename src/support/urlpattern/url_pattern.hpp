@@ -68,9 +68,4 @@ private:
     std::shared_ptr<const CompiledUrlPattern> compiled_;
 };
 
-// The grant table's reading of an origin pattern: a constructor string whose absent or
-// empty search and hash, and absent, empty or "/" path name, become "*".
-base::Result<UrlPattern, UrlPatternError> parse_url_pattern(std::string_view text);
-bool url_pattern_matches(const UrlPattern& pattern, const url::Url& url);
-
 }  // namespace support::urlpattern

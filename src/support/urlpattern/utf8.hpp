@@ -1,28 +1,19 @@
-// UTF-8 decoding and encoding for the pattern code, which reads its input by code point.
+// The name by which the grant table's origin-pattern reader reaches the shared UTF-8
+// decoder (support/text/utf8.hpp); the pattern code itself includes that header.
 #pragma once
 
-#include <cstddef>
+#include "support/text/utf8.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace support::urlpattern {
 
-struct DecodedCodePoint {
-    char32_t code_point;
-    std::size_t length;  // bytes consumed, at least 1
-};
-
-// Decodes the code point that starts at byte `pos`; an ill-formed sequence decodes as
-// U+FFFD covering one byte.
-DecodedCodePoint decode_utf8(std::string_view text, std::size_t pos);
-
-void append_utf8(std::string& out, char32_t code_point);
-
-bool is_well_formed_utf8(std::string_view text);
-
-// The text with every ill-formed sequence replaced by U+FFFD, or nothing when the text is
-// already well formed (the common case, which then needs no copy).
-std::optional<std::string> repair_utf8(std::string_view text);
+// "UTF-8 decode without BOM" of `bytes`, or nothing when they are UTF-8 already.
+inline std::optional<std::string> repair_utf8(std::string_view bytes) {
+    if (support::text::is_valid_utf8(bytes)) return std::nullopt;
+    return support::text::utf8_decode_without_bom(bytes);
+}
 
 }  // namespace support::urlpattern

@@ -55,6 +55,12 @@ public:
         return base::err(std::string("no windows in this test"));
     }
 
+    base::Status<std::string> show_message_dialog(const lumen::MessageDialogSpec&, lumen::MessageAnswer) override {
+        return base::err(std::string("no dialogs in this test"));
+    }
+
+    bool runs_on_loop_thread() const override { return false; }
+
 private:
     std::function<void(const lumen::LoopEvent&)> on_event_;
     std::mutex mutex_;

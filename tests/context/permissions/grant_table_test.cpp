@@ -3,6 +3,7 @@
 #include "lumen/acl/command_authority.hpp"
 #include "mirelune/deployment.hpp"
 #include "support/glob/glob.hpp"
+#include "lumen/acl/origin_pattern_reading.hpp"
 #include "support/urlpattern/url_pattern.hpp"
 
 #include <map>
@@ -119,7 +120,7 @@ constexpr std::string_view kGoodWindow[] = {"main"};
 
 TEST(GrantTable, AnOriginPatternThatDoesNotParseEndsTheBuildWithItsDiagnostic) {
     constexpr std::string_view bad_pattern[] = {"https://example.com/("};
-    const auto parse_error = support::urlpattern::parse_url_pattern(bad_pattern[0]);
+    const auto parse_error = lumen::acl::parse_url_pattern(bad_pattern[0]);
     ASSERT_FALSE(parse_error);
     auto failed = build_grant_table(capability_with(bad_pattern, kGoodWindow));
     ASSERT_FALSE(failed);

@@ -1,6 +1,7 @@
 #include "lumen/acl/literal_url_matcher.hpp"
 
 #include "grant_fixtures.hpp"
+#include "lumen/acl/origin_pattern_reading.hpp"
 #include "support/urlpattern/url_pattern.hpp"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ using lumen::acl::LiteralUrlMatcher;
 namespace urlpattern = support::urlpattern;
 
 urlpattern::UrlPattern pattern(const char* text) {
-    auto parsed = urlpattern::parse_url_pattern(text);
+    auto parsed = lumen::acl::parse_url_pattern(text);
     if (!parsed) {
         ADD_FAILURE() << text << ": " << parsed.error().message;
         std::abort();
@@ -66,7 +67,7 @@ TEST(LiteralUrlMatcher, AgreesWithTheUrlPatternMatcher) {
         ASSERT_TRUE(matcher) << text;
         for (const char* address : urls) {
             const support::url::Url page = acl_test::url(address);
-            EXPECT_EQ(matcher->matches(page), urlpattern::url_pattern_matches(compiled, page))
+            EXPECT_EQ(matcher->matches(page), lumen::acl::url_pattern_matches(compiled, page))
                 << text << " against " << address;
         }
     }

@@ -1,7 +1,7 @@
 #include "lumen/acl/page_command_authorization.hpp"
 
 #include "grant_fixtures.hpp"
-#include "lumen/shell_name.hpp"
+#include "lumen/names/shell_name.hpp"
 
 #include <array>
 #include <string>

@@ -5,6 +5,7 @@
 #include "lumen/window.hpp"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,8 +20,14 @@ public:
     const std::string& window_label() const override { return label_; }
     std::string current_url() const override { return url_; }
     void evaluate_script(const std::string& script) override { scripts.push_back(script); }
+    void post_script(std::string script) override {
+        std::lock_guard guard(posted_mutex);
+        posted_scripts.push_back(std::move(script));
+    }
 
     std::vector<std::string> scripts;
+    std::mutex posted_mutex;
+    std::vector<std::string> posted_scripts;  // from any thread, guarded by `posted_mutex`
 
 private:
     std::string label_;

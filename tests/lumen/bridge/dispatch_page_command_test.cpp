@@ -5,7 +5,8 @@
 #include "lumen/bridge/command_envelope_reader.hpp"
 #include "lumen/bridge/command_reply.hpp"
 #include "lumen/bridge/scheme_request_reader.hpp"
-#include "lumen/shell_name.hpp"
+#include "lumen/names/shell_name.hpp"
+#include "lumen/plugin_registry.hpp"
 
 #include <array>
 #include <string>
@@ -83,7 +84,10 @@ protected:
 
     DispatchOutcome dispatch_request(lumen::CommandRequest request,
                                      const char* page_url = "https://app.granted.example/") {
-        const lumen::PageCommandRoutes routes{key_, authority_, classifier_, plugins_, app_handler_};
+        const lumen::PluginHandlerLookup plugin_handler = [this](std::string_view plugin) {
+            return plugins_.command_handler(plugin);
+        };
+        const lumen::PageCommandRoutes routes{key_, authority_, classifier_, plugin_handler, app_handler_};
         return lumen::dispatch_page_command(
             routes, lumen::PageCommandArrival{std::make_shared<FakePageView>(page_url), acl_test::url(page_url),
                                               std::move(request), bridge_test::recording_responder(replies_)});
@@ -239,28 +243,6 @@ TEST_F(DispatchTest, AHandlerThatAnswersAndDeclinesIsFatal) {
         return false;
     };
     EXPECT_EXIT(dispatch("greet"), ::testing::ExitedWithCode(101), "resolver consumed");
-}
-
-TEST(SplitPluginCommand, TakesThePluginAndTheCommandBetweenTheBars) {
-    struct Case {
-        const char* name;
-        std::optional<std::pair<std::string, std::string>> parts;
-    };
-    for (const Case& c : {
-             Case{"plugin:shell|open", std::pair{"shell", "open"}},
-             Case{"plugin:shell|open|more", std::pair{"shell", "open"}},
-             Case{"plugin:shell", std::pair{"shell", ""}},
-             Case{"plugin:|open", std::pair{"", "open"}},
-             Case{"greet", std::nullopt},
-             Case{"Plugin:shell|open", std::nullopt},
-         }) {
-        const auto split = lumen::split_plugin_command(c.name);
-        ASSERT_EQ(split.has_value(), c.parts.has_value()) << c.name;
-        if (split) {
-            EXPECT_EQ(split->plugin, c.parts->first) << c.name;
-            EXPECT_EQ(split->command, c.parts->second) << c.name;
-        }
-    }
 }
 
 }  // namespace

@@ -75,6 +75,17 @@ TEST(CommandPayload, JsonOrBytesByContentType) {
     EXPECT_FALSE(lumen::read_command_payload("", bytes("{}")).ok());
 }
 
+// The JSON reader would keep the last of two equal keys; the request is refused instead.
+TEST(CommandPayload, ARepeatedKeyIsRefusedNamingIt) {
+    const auto repeated = lumen::read_command_payload("application/json", bytes(R"({"name":"a","name":"b"})"));
+    ASSERT_FALSE(repeated.ok());
+    EXPECT_EQ(repeated.error().reason, "the body's JSON is ambiguous: duplicate field `name`");
+
+    const auto not_json = lumen::read_command_payload("application/json", bytes(R"({"name":"a","name":)"));
+    ASSERT_FALSE(not_json.ok());
+    EXPECT_EQ(not_json.error().reason, "the arguments are not valid JSON");
+}
+
 lumen::SchemeRequestParts greet_request(CommandHeaders headers) {
     return lumen::SchemeRequestParts{"POST", "ipc://localhost/greet", std::move(headers), bytes(R"({"name":"x"})")};
 }
@@ -169,6 +180,47 @@ TEST(CommandEnvelope, CarriesTheRequestAndTheKey) {
     ASSERT_TRUE(keyless.ok());
     EXPECT_EQ(keyless->key, "");
     EXPECT_TRUE(std::get<json>(keyless->payload).is_null());
+}
+
+// The JSON reader would keep the last of two equal keys: the command is refused instead,
+// answered when its key and error id are beyond doubt.
+TEST(CommandEnvelope, ARepeatedKeyIsRefusedNamingIt) {
+    const struct {
+        const char* text;
+        const char* reason;
+    } answered[] = {
+        {R"({"cmd":"greet","callback":1,"error":2,"payload":{"name":"a","name":"b"},"__LUMEN_INVOKE_KEY__":"k"})",
+         "the envelope is ambiguous: duplicate field `payload.name`"},
+        {R"({"cmd":"greet","callback":1,"error":2,"payload":[{},{"a":{"b":1,"b":2}}],"__LUMEN_INVOKE_KEY__":"k"})",
+         "the envelope is ambiguous: duplicate field `payload[1].a.b`"},
+        {R"({"cmd":"greet","cmd":"plugin:shell|open","callback":1,"error":2,"payload":{},"__LUMEN_INVOKE_KEY__":"k"})",
+         "the envelope is ambiguous: duplicate field `cmd`"},
+        {R"({"cmd":"greet","callback":1,"error":2,"payload":{"name":"a\ud800","x":1,"x":2},"__LUMEN_INVOKE_KEY__":"k"})",
+         "the arguments are not valid JSON"},
+    };
+    for (const auto& c : answered) {
+        const auto request = lumen::read_command_envelope(c.text);
+        ASSERT_TRUE(request.ok()) << c.text;
+        EXPECT_EQ(request->key, "k");
+        EXPECT_EQ(request->error, 2u);
+        ASSERT_TRUE(request->unreadable) << c.text;
+        EXPECT_EQ(request->unreadable->reason, c.reason);
+    }
+
+    const struct {
+        const char* text;
+        const char* reason;
+    } unanswered[] = {
+        {R"({"cmd":"greet","callback":1,"error":2,"error":3,"payload":{},"__LUMEN_INVOKE_KEY__":"k"})",
+         "the envelope is ambiguous: duplicate field `error`"},
+        {R"({"cmd":"greet","callback":1,"error":2,"payload":{},"__LUMEN_INVOKE_KEY__":"k","__LUMEN_INVOKE_KEY__":"j"})",
+         "the envelope is ambiguous: duplicate field `__LUMEN_INVOKE_KEY__`"},
+    };
+    for (const auto& c : unanswered) {
+        const auto request = lumen::read_command_envelope(c.text);
+        ASSERT_FALSE(request.ok()) << c.text;
+        EXPECT_EQ(request.error().reason, c.reason);
+    }
 }
 
 TEST(CommandEnvelope, WithoutAKeyOrAnErrorIdItIsRefused) {

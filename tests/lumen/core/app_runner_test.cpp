@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -97,6 +100,44 @@ TEST(AppRunner, ExitRequestRunsExitHooksInRegistryOrderWithTheCode) {
     EXPECT_EQ(log.entries, (std::vector<std::string>{"a:ready", "b:ready", "a:exit 2147483647", "b:exit 2147483647"}));
 }
 
+TEST(AppRunner, PluginsShowDialogsThroughTheirHandleWhileTheLoopRuns) {
+    FakeRuntime runtime;
+    std::optional<lumen::ApplicationHandle> handle;
+    lumen::PluginBuilder asker("asker");
+    asker.set_setup_hook([&](lumen::ApplicationHandle& app, const nlohmann::json&) -> base::Status<lumen::PluginSetupError> {
+        handle = app;
+        return base::ok();
+    });
+    lumen::AppBuilder builder;
+    builder.add_plugin(std::move(asker).try_build().value());
+    const lumen::MessageDialogSpec spec{"应用升级", "检测到新版本，是否立即更新？", lumen::MessageIcon::Information,
+                                        lumen::CustomButtons{"确定", "取消"}};
+    std::vector<bool> answers;
+    const auto record = [&answers](bool confirmed) { answers.push_back(confirmed); };
+    bool on_loop_thread = false;
+    bool on_other_thread = true;
+    runtime.script = [&](FakeRuntime& r) {
+        on_loop_thread = handle->runs_on_loop_thread();
+        std::thread([&] { on_other_thread = handle->runs_on_loop_thread(); }).join();
+        EXPECT_TRUE(handle->show_message_dialog(spec, record));
+        ASSERT_EQ(r.dialogs.size(), 1u);
+        EXPECT_EQ(r.dialogs[0].spec.title, "应用升级");
+        r.dialogs[0].answer(true);
+        r.display = false;  // the backend's failure comes back, and nobody is answered
+        EXPECT_FALSE(handle->show_message_dialog(spec, record));
+        r.request_exit(0);
+    };
+    lumen::build_and_run_app_on(runtime, std::move(builder), one_window_context(), {[](int) {}});
+
+    EXPECT_TRUE(on_loop_thread);
+    EXPECT_FALSE(on_other_thread);
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    // Once the loop has ended, nothing reaches the runtime.
+    EXPECT_FALSE(handle->runs_on_loop_thread());
+    EXPECT_FALSE(handle->show_message_dialog(spec, record));
+    EXPECT_EQ(runtime.dialogs.size(), 1u);
+}
+
 TEST(AppRunnerDeathTest, FailingSetupHookIsFatal) {
     EXPECT_EXIT(
         {
@@ -129,6 +170,32 @@ TEST(StateStore, KeepsTheFirstValueOfAType) {
     EXPECT_TRUE(store.manage(std::make_shared<int>(1)));
     EXPECT_FALSE(store.manage(std::make_shared<int>(2)));
     EXPECT_EQ(*store.get<int>(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+struct Kept final : lumen::Resource {};
+
+TEST(AppRunner, PageViewResourcesAreReleasedWhenItsWindowGoesAndAtExit) {
+    for (const bool at_exit : {false, true}) {
+        FakeRuntime runtime;
+        std::shared_ptr<lumen::PageView> kept_view;  // held beyond the window, as a task would
+        runtime.script = [&](FakeRuntime& r) {
+            kept_view = r.created.at(0)->page_view();
+            kept_view->resources().add(std::make_shared<Kept>());
+            kept_view->resources().add(std::make_shared<Kept>());
+            if (at_exit) {
+                r.request_exit(0);
+            } else {
+                r.deliver(lumen::WindowEvent{"main", lumen::WindowEventKind::CloseRequested});
+            }
+        };
+        lumen::build_and_run_app_on(runtime, lumen::AppBuilder(), one_window_context(), {[](int) {}});
+        ASSERT_NE(kept_view, nullptr);
+        EXPECT_EQ(kept_view->resources().size(), 0u) << (at_exit ? "exit" : "window closed");
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// A runtime without a display: windows are records, posted tasks run when the test
-// pumps them, and every loop event is delivered on the calling thread.
+// A runtime without a display: windows and dialogs are records, posted tasks run when the
+// test pumps them, and every loop event is delivered on the calling thread.
 #pragma once
 
 #include "lumen/runtime.hpp"
@@ -7,7 +7,9 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lumen::testing {
@@ -19,9 +21,15 @@ public:
     const std::string& window_label() const override { return window_; }
     std::string current_url() const override { return url; }
     void evaluate_script(const std::string& script) override { scripts.push_back(script); }
+    void post_script(std::string script) override {
+        std::lock_guard guard(posted_mutex);
+        posted_scripts.push_back(std::move(script));
+    }
 
     std::string url;
     std::vector<std::string> scripts;
+    std::mutex posted_mutex;
+    std::vector<std::string> posted_scripts;  // from any thread, guarded by `posted_mutex`
 
 private:
     std::string label_, window_;
@@ -46,6 +54,12 @@ private:
     std::shared_ptr<FakePageView> view_;
 };
 
+// A dialog the runtime was asked to show; the test answers it.
+struct FakeDialog {
+    MessageDialogSpec spec;
+    MessageAnswer answer;
+};
+
 class FakeRuntime final : public Runtime {
 public:
     void post(std::function<void()> task) override { tasks_.push_back(std::move(task)); }
@@ -55,6 +69,7 @@ public:
 
     // Runs the loop: ready first, then `script` (the test's actions), then every posted task.
     void run(std::function<void(const LoopEvent&)> on_event) override {
+        loop_thread_ = std::this_thread::get_id();
         on_event_ = std::move(on_event);
         deliver(ReadyEvent{});
         if (script) script(*this);
@@ -73,15 +88,26 @@ public:
         return std::shared_ptr<MainWindow>(window);
     }
 
+    base::Status<std::string> show_message_dialog(const MessageDialogSpec& spec, MessageAnswer on_answer) override {
+        if (!display) return base::err(std::string("no display today"));
+        dialogs.push_back(FakeDialog{spec, std::move(on_answer)});
+        return base::ok();
+    }
+
+    bool runs_on_loop_thread() const override { return std::this_thread::get_id() == loop_thread_; }
+
     void deliver(const LoopEvent& event) { on_event_(event); }
 
     std::function<void(FakeRuntime&)> script;
     std::vector<std::shared_ptr<FakeWindow>> created;
     bool fail_window_creation = false;
+    std::vector<FakeDialog> dialogs;
+    bool display = true;
     bool stopped = false;
 
 private:
     std::function<void(const LoopEvent&)> on_event_;
+    std::thread::id loop_thread_;
     std::deque<std::function<void()>> tasks_;
 };
 

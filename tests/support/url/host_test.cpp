@@ -21,7 +21,7 @@ class HostParseTest : public ::testing::TestWithParam<HostCase> {};
 TEST_P(HostParseTest, ParsesAndSerializes) {
     const HostCase& c = GetParam();
     const auto host = parse_host(c.input, c.is_opaque);
-    ASSERT_EQ(host.ok(), c.serialized.has_value()) << (host ? serialize_host(*host) : host.error().message);
+    ASSERT_EQ(host.ok(), c.serialized.has_value()) << (host ? serialize_host(*host) : host.error().message());
     if (!host) return;
     EXPECT_EQ(serialize_host(*host), *c.serialized);
     // A serialized host parses back to itself.
@@ -82,7 +82,7 @@ class DomainToAsciiTest : public ::testing::TestWithParam<DomainCase> {};
 TEST_P(DomainToAsciiTest, FollowsTheDomainParser) {
     const DomainCase& c = GetParam();
     const auto ascii = domain_to_ascii(c.domain, c.be_strict);
-    ASSERT_EQ(ascii.ok(), c.ascii.has_value()) << (ascii ? ascii.value() : ascii.error().message);
+    ASSERT_EQ(ascii.ok(), c.ascii.has_value()) << (ascii ? ascii.value() : ascii.error().message());
     if (ascii) {
         EXPECT_EQ(ascii.value(), *c.ascii);
     }
@@ -102,6 +102,18 @@ INSTANTIATE_TEST_SUITE_P(Relaxed, DomainToAsciiTest, ::testing::Values(
     DomainCase{"1\xD7\x90.\xC3\xBC", false, std::nullopt},
     DomainCase{"\xEF\xBC\x9A.\xC3\xBC", false, std::nullopt},
     DomainCase{"\xE2\x80\x8B", false, std::nullopt}));
+
+// Changes of the IDNA Mapping Table in Unicode 15.1 and 16.0, which ICU 72 (Unicode 15.0)
+// does not know; Punycode as Python's "punycode" codec gives it.
+INSTANTIATE_TEST_SUITE_P(CurrentTables, DomainToAsciiTest, ::testing::Values(
+    // U+1E9E LATIN CAPITAL LETTER SHARP S maps to U+00DF (15.1), a deviation kept as it is.
+    DomainCase{"\xE1\xBA\x9E.com", false, "xn--zca.com"},
+    // U+10A0 GEORGIAN CAPITAL LETTER AN maps to U+2D00 (16.0); it was disallowed.
+    DomainCase{"\xE1\x82\xA0.ge", false, "xn--rkj.ge"},
+    // U+1160 HANGUL JUNGSEONG FILLER is ignored (16.0); it was disallowed.
+    DomainCase{"a\xE1\x85\xA0" "b.com", false, "ab.com"},
+    // U+0340 COMBINING GRAVE TONE MARK maps to U+0300, which may not begin a label.
+    DomainCase{"\xCD\x80" "a.com", false, std::nullopt}));
 
 INSTANTIATE_TEST_SUITE_P(Strict, DomainToAsciiTest, ::testing::Values(
     DomainCase{"Example.com", true, "example.com"},

@@ -55,7 +55,7 @@ std::vector<std::string> check_case(const json& test) {
         return problems;
     }
     if (!parsed) {
-        problems.push_back("failed: " + parsed.error().message);
+        problems.push_back("failed: " + parsed.error().message());
         return problems;
     }
     for (const auto& getter : kGetters) {
@@ -68,7 +68,7 @@ std::vector<std::string> check_case(const json& test) {
     }
     const auto reparsed = parse_url(parsed->href());
     if (!reparsed) {
-        problems.push_back("href does not parse again: " + reparsed.error().message);
+        problems.push_back("href does not parse again: " + reparsed.error().message());
     } else if (reparsed->href() != parsed->href()) {
         problems.push_back("href changes when parsed again: " + reparsed->href());
     }

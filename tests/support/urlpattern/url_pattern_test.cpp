@@ -73,6 +73,10 @@ TEST(UrlPatternInput, IllFormedUtf8ReadsAsReplacementCharacters) {
     EXPECT_EQ(pattern.pattern_string(Component::Pathname), "/caf%EF%BF%BD");
     EXPECT_TRUE(pattern.test(path("/caf\xFF")));
     EXPECT_TRUE(pattern.test("https://example.com/caf\xFF"));
+    // One U+FFFD for the truncated sequence, as the URL parser reads it too.
+    const UrlPattern truncated = pathname_pattern("/a\xE2\x82" "b");
+    EXPECT_EQ(truncated.pattern_string(Component::Pathname), "/a%EF%BF%BDb");
+    EXPECT_TRUE(truncated.test("https://example.com/a\xE2\x82" "b"));
 }
 
 TEST(UrlPatternInput, AUrlThatDoesNotParseIsNoMatch) {

@@ -1,0 +1,25 @@
+#include "lumen/acl/origin_pattern_reading.hpp"
+
+#include "support/urlpattern/constructor_string_parser.hpp"
+#include "support/urlpattern/utf8.hpp"
+
+namespace lumen::acl {
+
+using support::urlpattern::UrlPattern;
+using support::urlpattern::UrlPatternError;
+
+base::Result<UrlPattern, UrlPatternError> parse_url_pattern(std::string_view text) {
+    // A port the text does not give stays absent, and so matches any port.
+    const std::string well_formed = support::urlpattern::repair_utf8(text).value_or(std::string(text));
+    auto init = support::urlpattern::parse_constructor_string(well_formed, support::urlpattern::UnnamedPort::Absent);
+    if (!init.ok()) return base::err(std::move(init).error());
+    if (!init->protocol) return base::err(UrlPatternError{"origin pattern '" + well_formed + "' names no scheme"});
+    if (!init->search || init->search->empty()) init->search = "*";
+    if (!init->hash || init->hash->empty()) init->hash = "*";
+    if (!init->pathname || init->pathname->empty() || *init->pathname == "/") init->pathname = "*";
+    return UrlPattern::create(*init);
+}
+
+bool url_pattern_matches(const UrlPattern& pattern, const support::url::Url& url) { return pattern.test(url); }
+
+}  // namespace lumen::acl

@@ -1,0 +1,28 @@
+#include "lumen/core_plugins/core_plugins.hpp"
+
+#include <utility>
+
+namespace lumen {
+
+namespace {
+
+// Pending: a core plug-in built by name alone takes no commands, so a granted call of its
+// is answered "Command <name> not found".
+Plugin make_named_plugin(const char* name) { return std::move(PluginBuilder(name)).try_build().value(); }
+
+}  // namespace
+
+PluginList make_core_plugins() {
+    PluginList plugins;
+    append_replacing(plugins, make_named_plugin("path"));
+    append_replacing(plugins, make_named_plugin("event"));
+    append_replacing(plugins, make_named_plugin("window"));
+    append_replacing(plugins, make_named_plugin("webview"));
+    append_replacing(plugins, make_named_plugin("app"));
+    append_replacing(plugins, make_named_plugin("resources"));
+    append_replacing(plugins, make_named_plugin("image"));
+    append_replacing(plugins, make_named_plugin("menu"));
+    return plugins;
+}
+
+}  // namespace lumen

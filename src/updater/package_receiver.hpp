@@ -1,0 +1,37 @@
+// A package as it arrives: its buffer and its signature check. The key and signature
+// texts are decoded before the first byte, but their errors wait for `verify`, so the
+// download still reports its progress and its end first. With a prehashed signature
+// the chunks are hashed while they arrive and `verify` costs one Ed25519 check; a legacy
+// signature is checked over the whole package in `verify`.
+#pragma once
+
+#include "base/result.hpp"
+#include "updater/package_buffer.hpp"
+#include "updater/package_hasher.hpp"
+#include "updater/signature.hpp"
+#include "updater/update_error.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+namespace updater {
+
+class PackageReceiver {
+public:
+    PackageReceiver(std::string_view signature_b64, std::string_view pubkey_b64);
+
+    void append(std::span<const std::uint8_t> chunk);
+    // After the last chunk: the verified package, or the error; the bytes go with the
+    // receiver on failure.
+    base::Result<PackageBuffer, UpdateError> verify() &&;
+
+private:
+    base::Result<UpdateSignature, UpdateError> signature_;
+    PackageBuffer package_;
+    std::unique_ptr<PackageHasher> hasher_;  // from the first chunk, for a prehashed signature
+    bool receiving_ = false;  // the first chunk has arrived
+};
+
+}  // namespace updater

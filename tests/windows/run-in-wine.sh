@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in the given prefix, made on first use (under a lock,
+# since tests start in parallel). Wine's own diagnostics are off unless WINEDEBUG is set.
+# Usage: run-in-wine.sh PREFIX PROGRAM [ARGUMENTS...]
+set -euo pipefail
+prefix=$1
+shift
+export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko installers: the tests need neither.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+wine=/usr/lib/wine/wine64
+if [ ! -f "$prefix/system.reg" ]; then
+  mkdir -p "$(dirname "$prefix")"
+  (
+    flock 9
+    [ -f "$prefix/system.reg" ] || "$wine" wineboot --init >/dev/null 2>&1
+  ) 9>"$prefix.lock"
+fi
+exec "$wine" "$@"

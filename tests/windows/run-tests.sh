@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs the Windows build's tests under Wine: one Wine server for the whole run (rather than
+# one per test program), started and warmed up (its services and desktop) before the tests
+# start in parallel, and a display for Wine's desktop (Xvfb through xvfb-run), without which
+# a Wine process that has used user32 can hang at its exit. The task-dialog test makes a
+# display of its own.
+# Usage: run-tests.sh BUILD_DIR JOBS
+set -euo pipefail
+build=$(cd "$1" && pwd)
+jobs=$2
+here=$(cd "$(dirname "$0")" && pwd)
+if [ -z "${MIRELUNE_WINE_DISPLAY:-}" ]; then
+  exec env MIRELUNE_WINE_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
+fi
+export WINEPREFIX=$build/wine-prefix
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  "$here/run-in-wine.sh" "$WINEPREFIX" wineboot >/dev/null 2>&1
+  /usr/lib/wine/wineserver -w
+fi
+# Already running for this prefix: used as it is.
+/usr/lib/wine/wineserver -p 2>/dev/null || true
+trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+"$here/run-in-wine.sh" "$WINEPREFIX" wineboot >/dev/null 2>&1
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 120
