@@ -59,7 +59,23 @@ async function checks(invoke) {
     unregistered_plugin: await settle(invoke("plugin:tray|new")),
     ungranted_command: await settle(invoke("plugin:window|set_title", { title: "x" })),
     lone_surrogate: await settle(invoke("greet", { name: "a\uD800b" })),
+    // Arguments of just over 64 MiB as JSON.
+    oversized: await settle(invoke("greet", { name: "x".repeat(64 << 20) }), 30000),
   };
+}
+// Envelopes with the real key posted past the transport: a small one is answered, one
+// above the size limit is not taken.
+async function directEnvelopes() {
+  const key = ipcFetches[0].headers["Lumen-Invoke-Key"];
+  const post = (ids, name) => window.ipc.postMessage(JSON.stringify({
+    cmd: "greet", callback: ids.callback, error: ids.error, payload: { name },
+    options: { customProtocolIpcBlocked: true }, __LUMEN_INVOKE_KEY__: key }));
+  const small = watchedCallbacks();
+  const oversized = watchedCallbacks();
+  post(oversized, "x".repeat(64 << 20));
+  post(small, "direct");
+  await sleep(3000);
+  return { small: small.seen, oversized: oversized.seen };
 }
 (async () => {
   const results = { origin: location.origin };
@@ -71,6 +87,7 @@ async function checks(invoke) {
   const before = ipcFetches.length;
   results.message = await checks(window.__LUMEN_INTERNALS__.invoke);
   results.message_fetches = ipcFetches.length - before;
+  results.direct = await directEnvelopes();
   await report(results);
 })();
 """
@@ -243,6 +260,9 @@ class CommandBridgeTest(WindowTestCase):
         self.rejected(results["other_case"], "Command Greet not found")
         # JSON.stringify escapes the lone surrogate; the JSON reader refuses it.
         self.rejected(results["lone_surrogate"], "Invalid command request: the arguments are not valid JSON")
+        self.rejected(results["oversized"], "Invalid command request: the "
+                                            + ("request body" if road == "post" else "envelope")
+                                            + " is larger than 64 MiB")
 
     def test_commands_on_both_roads_from_the_granted_origin(self):
         [(host, results)] = self.run_scenario("both_roads")
@@ -257,7 +277,9 @@ class CommandBridgeTest(WindowTestCase):
                                     {"state": "rejected", "value": "Command plugin:app|version not allowed by ACL"})
                 self.assertNotEqual(answers["app_version"]["state"], "pending")
                 self.rejected(answers["ungranted_command"], "Command plugin:window|set_title not allowed by ACL")
-        self.assertEqual(results["post_fetches"], 11, "every command of the first round went by POST")
+        self.assertEqual(results["post_fetches"], 12, "every command of the first round went by POST")
+        self.resolved(results["direct"]["small"], "Hello, direct" + CLOSING)
+        self.assertEqual(results["direct"]["oversized"], {"state": "pending"}, "no callback within 3 s")
         self.assertEqual(results["message_fetches"], 1, "one failed POST, then the message road for good")
         self.resolved(results["global_api"], "Hello, API" + CLOSING)
         self.assertEqual(results["labels"], {"currentWindow": {"label": "main"},

@@ -3,6 +3,7 @@
 
 #include "lumen/names/shell_name.hpp"
 
+#include <cstddef>
 #include <string_view>
 
 namespace lumen {
@@ -17,6 +18,9 @@ inline constexpr std::string_view kErrorHeader = "Lumen-Error";
 inline constexpr std::string_view kKeyHeader = "Lumen-Invoke-Key";
 inline constexpr std::string_view kJsonContentType = "application/json";
 inline constexpr std::string_view kBytesContentType = "application/octet-stream";
+
+// A request body, or an envelope's text, above this many bytes is refused unread.
+inline constexpr std::size_t kMaxRequestBytes = std::size_t{64} << 20;
 
 // Response header: "ok" or "error"; a response without it answers nothing.
 inline constexpr std::string_view kReplyStatusHeader = "Lumen-Reply-Status";

@@ -38,6 +38,12 @@ struct RequestFault {
 // The fault of arguments that the JSON reader refuses, on either road.
 RequestFault arguments_not_json();
 
+// The fault of a request body, or an envelope, above the size limit; `what` names it.
+RequestFault request_too_large(std::string_view what);
+
+// The error text that answers a request that could not be read.
+std::string unreadable_request_text(const RequestFault& fault);
+
 struct CommandRequest {
     std::string name;  // as the page sent it
     CommandPayload payload;

@@ -12,7 +12,7 @@ namespace lumen {
 namespace {
 
 CommandError unreadable_request(const RequestFault& fault) {
-    return CommandError::text("Invalid command request: " + fault.reason);
+    return CommandError::text(unreadable_request_text(fault));
 }
 
 CommandError not_found(std::string_view name) {

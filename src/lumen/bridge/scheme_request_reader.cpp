@@ -98,6 +98,7 @@ base::Status<RequestFault> read_command(SchemeRequestParts& parts, CommandReques
     if (!error) return base::err(std::move(error).error());
     request.callback = *callback;
     request.error = *error;
+    if (parts.body_too_large) return base::err(request_too_large("the request body"));
     const std::string* content_type = find_header(request.headers, "Content-Type");
     auto payload = read_command_payload(content_type == nullptr ? std::string_view() : *content_type,
                                         std::move(parts.body));

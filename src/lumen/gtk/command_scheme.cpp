@@ -1,5 +1,6 @@
 #include "lumen/gtk/command_scheme.hpp"
 
+#include "lumen/bridge/command_protocol.hpp"
 #include "lumen/bridge/reply_encoding.hpp"
 #include "lumen/bridge/scheme_request_reader.hpp"
 #include "lumen/bridge/url_memo.hpp"
@@ -35,18 +36,41 @@ CommandHeaders read_headers(WebKitURISchemeRequest* request) {
     return headers;
 }
 
-CommandBytes read_body(WebKitURISchemeRequest* request) {
-    CommandBytes body;
+// The length of a stream that can tell it, which it is left at the start of.
+std::optional<std::size_t> stream_length(GInputStream* stream) {
+    if (!G_IS_SEEKABLE(stream) || !g_seekable_can_seek(G_SEEKABLE(stream))) return std::nullopt;
+    GSeekable* seekable = G_SEEKABLE(stream);
+    const goffset start = g_seekable_tell(seekable);
+    if (!g_seekable_seek(seekable, 0, G_SEEK_END, nullptr, nullptr)) return std::nullopt;
+    const goffset end = g_seekable_tell(seekable);
+    if (!g_seekable_seek(seekable, start, G_SEEK_SET, nullptr, nullptr) || end < start) return std::nullopt;
+    return static_cast<std::size_t>(end - start);
+}
+
+// Reads the body into `parts`, chunk by chunk, and stops once it passes the size limit:
+// at once when the stream tells its length.
+void read_body(WebKitURISchemeRequest* request, SchemeRequestParts& parts) {
     GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-    if (stream == nullptr) return body;
-    // The body is in memory already: it reads in full, chunk by chunk.
+    if (stream == nullptr) return;
+    if (const auto length = stream_length(stream)) {
+        if (*length > kMaxRequestBytes) {
+            parts.body_too_large = true;
+            g_object_unref(stream);
+            return;
+        }
+        parts.body.reserve(*length);
+    }
     std::array<std::uint8_t, 16 * 1024> chunk;
     gssize read = 0;
     while ((read = g_input_stream_read(stream, chunk.data(), chunk.size(), nullptr, nullptr)) > 0) {
-        body.insert(body.end(), chunk.data(), chunk.data() + read);
+        if (parts.body.size() + static_cast<std::size_t>(read) > kMaxRequestBytes) {
+            parts.body_too_large = true;
+            parts.body = {};
+            break;
+        }
+        parts.body.insert(parts.body.end(), chunk.data(), chunk.data() + read);
     }
     g_object_unref(stream);
-    return body;
 }
 
 // Bytes that own the text they hold.
@@ -121,9 +145,10 @@ void on_command_request(WebKitURISchemeRequest* request, gpointer data) {
         return;
     }
     const std::string origin_echo = *origin_text;
-    CommandRequest read = read_scheme_request(SchemeRequestParts{webkit_uri_scheme_request_get_http_method(request),
-                                                                 webkit_uri_scheme_request_get_uri(request),
-                                                                 std::move(headers), read_body(request)});
+    SchemeRequestParts parts{webkit_uri_scheme_request_get_http_method(request),
+                             webkit_uri_scheme_request_get_uri(request), std::move(headers), {}};
+    read_body(request, parts);
+    CommandRequest read = read_scheme_request(std::move(parts));
     // A dropped request releases the responder unanswered, which finishes it empty.
     endpoint.port->deliver(*origin, std::move(read), make_responder(request, origin_echo));
 }

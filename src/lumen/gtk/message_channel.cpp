@@ -36,6 +36,8 @@ struct ChannelEndpoint {
 };
 
 void deliver_envelope(ChannelEndpoint& endpoint, std::string_view text) {
+    // An envelope too large to read has no key that can be trusted: no answer.
+    if (text.size() > kMaxRequestBytes) return;
     auto request = read_command_envelope(text);
     if (!request) return;
     const std::shared_ptr<PageView> view = endpoint.port->page_view();
@@ -58,7 +60,9 @@ void release_endpoint(gpointer data, GClosure*) { delete static_cast<ChannelEndp
 
 void add_relay_script(WebKitUserContentManager* manager) {
     const std::string source =
-        render_script(js::kMessageRelayScript, {{"channel", kMessageChannelName}, {"relay_event", kMessageRelayEvent}});
+        render_script(js::kMessageRelayScript, {{"channel", kMessageChannelName},
+                                                {"relay_event", kMessageRelayEvent},
+                                                {"limit", kMaxRequestBytes}});
     WebKitUserScript* script =
         webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kRelayWorld, nullptr, nullptr);

@@ -7,6 +7,8 @@
   const headerNames = {{header_names}};
   const contentTypes = {{content_types}};
   const keyMember = {{key_member}};
+  // Envelopes above this many bytes of UTF-8 the native side refuses unread: refused here.
+  const envelopeLimit = {{envelope_limit}};
   const internals = window.__LUMEN_INTERNALS__;
   const channel = window.ipc;
   let postFailed = false;
@@ -30,7 +32,19 @@
       options: Object.assign({}, message.options, { customProtocolIpcBlocked: true }),
     };
     envelope[keyMember] = key;
-    channel.postMessage(JSON.stringify(envelope));
+    const text = JSON.stringify(envelope);
+    if (utf8Above(text, envelopeLimit.bytes)) {
+      internals.runCallback(message.error, envelopeLimit.refusal);
+      return;
+    }
+    channel.postMessage(text);
+  }
+
+  // Whether `text` takes more than `limit` bytes of UTF-8 (one to three per UTF-16 unit).
+  function utf8Above(text, limit) {
+    if (text.length * 3 <= limit) return false;
+    if (text.length > limit) return true;
+    return new TextEncoder().encode(text).length > limit;
   }
 
   function answer(message, response) {
