@@ -1,6 +1,9 @@
 // Round trips of greet on both roads of the command bridge, beside a bare echo through
-// the same WebKit mechanism, measured in the page. Run by hand under a display:
-//   xvfb-run -a -s "-screen 0 1920x1080x24" bench_bridge_round_trips
+// the same WebKit mechanism, measured in the page, with the ratio of the two taken round by
+// round. Run by hand under a display:
+//   xvfb-run -a -s "-screen 0 1920x1080x24" bench_bridge_round_trips [--breakdown]
+// With --breakdown, it times the phases of one round trip in the page instead; run it under
+// `perf record -g` for the native side's share.
 #include "app/command_handler.hpp"
 #include "lumen/acl/origin_classifier.hpp"
 #include "lumen/bridge/dispatch_page_command.hpp"
@@ -21,6 +24,7 @@
 #include <webkit2/webkit2.h>
 
 #include "bench_page.js.hpp"
+#include "breakdown_page.js.hpp"
 
 namespace {
 
@@ -63,20 +67,47 @@ void on_done(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer
     gchar* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
     const nlohmann::json results = nlohmann::json::parse(text);
     g_free(text);
-    std::printf("1,000 sequential round trips per round, microseconds per call, 9 rounds\n");
-    std::printf("%-8s %-22s %-22s %s\n", "road", "greet median (best)", "echo median (best)", "ratio median (best)");
+    std::printf("9 rounds of 1,000 sequential round trips of each, in blocks of 10 taking turns; microseconds per call\n");
+    std::printf("%-8s %-22s %-22s %s\n", "road", "greet median (best)", "echo median (best)",
+                "ratio median of rounds (lowest, highest)");
     for (const char* road : {"post", "message"}) {
         const auto greet = results[road]["greet"].get<std::vector<double>>();
         const auto echo = results[road]["echo"].get<std::vector<double>>();
-        std::printf("%-8s %6.0f (%6.0f)        %6.0f (%6.0f)        %.2fx (%.2fx)\n", road, median(greet), fastest(greet),
-                    median(echo), fastest(echo), median(greet) / median(echo), fastest(greet) / fastest(echo));
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < greet.size(); ++i) ratios.push_back(greet[i] / echo[i]);
+        std::printf("%-8s %6.0f (%6.0f)        %6.0f (%6.0f)        %.2fx (%.2fx, %.2fx)\n", road, median(greet),
+                    fastest(greet), median(echo), fastest(echo), median(ratios), fastest(ratios),
+                    *std::max_element(ratios.begin(), ratios.end()));
+    }
+    gtk_main_quit();
+}
+
+void on_breakdown_done(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
+    gchar* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+    const nlohmann::json results = nlohmann::json::parse(text);
+    g_free(text);
+    std::printf("means of 2,000 calls of each, microseconds, as the page sees them\n");
+    std::printf("%-8s %-6s %8s %10s %10s %10s %8s\n", "road", "call", "script", "transport", "to-callbk", "callback",
+                "total");
+    for (const char* call : {"greet", "echo"}) {
+        std::printf("post     %-6s page script alone, timed over a loop: %.1f\n", call,
+                    results["post"][call]["script_alone"].get<double>());
+    }
+    for (const char* road : {"post", "message"}) {
+        for (const char* call : {"greet", "echo"}) {
+            const nlohmann::json& p = results[road][call];
+            std::printf("%-8s %-6s %8.1f %10.1f %10.1f %10.1f %8.1f\n", road, call, p["before_request"].get<double>(),
+                        p["request_to_answer"].get<double>(), p["answer_to_callback"].get<double>(),
+                        p["callback_to_settled"].get<double>(), p["total"].get<double>());
+        }
     }
     gtk_main_quit();
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool breakdown = argc > 1 && std::string_view(argv[1]) == "--breakdown";
     if (!gtk_init_check(nullptr, nullptr)) {
         std::fprintf(stderr, "no display\n");
         return 1;
@@ -119,7 +150,8 @@ int main() {
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
     g_signal_connect(content, "script-message-received::echo", G_CALLBACK(on_echo_message), view);
     webkit_user_content_manager_register_script_message_handler(content, "echo");
-    g_signal_connect(content, "script-message-received::benchDone", G_CALLBACK(on_done), nullptr);
+    g_signal_connect(content, "script-message-received::benchDone",
+                     breakdown ? G_CALLBACK(on_breakdown_done) : G_CALLBACK(on_done), nullptr);
     webkit_user_content_manager_register_script_message_handler(content, "benchDone");
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -127,8 +159,9 @@ int main() {
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     gtk_widget_show_all(window);
 
-    const std::string page = std::string("<!doctype html><html><body><script>") + std::string(lumen::js::kBenchPageScript) +
-                             "</script></body></html>";
+    const std::string_view script = breakdown ? lumen::js::kBreakdownPageScript : lumen::js::kBenchPageScript;
+    const std::string page =
+        std::string("<!doctype html><html><body><script>") + std::string(script) + "</script></body></html>";
     webkit_web_view_load_html(view, page.c_str(), "https://app.mirelune.com/");
     gtk_main();
     return 0;

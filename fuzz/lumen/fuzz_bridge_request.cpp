@@ -1,8 +1,10 @@
 // Reads arbitrary bytes as a command request of either road and checks what a read
 // request promises: the key header never stays among the headers, a name reads back
-// from its percent-encoded address, and payloads re-encode as JSON.
+// from its percent-encoded address, and payloads re-encode as JSON; and that every JSON
+// object splits into members that read back as the object.
 #include "lumen/bridge/command_envelope_reader.hpp"
 #include "lumen/bridge/command_protocol.hpp"
+#include "lumen/bridge/json_object_members.hpp"
 #include "lumen/bridge/scheme_request_reader.hpp"
 
 #include <cstddef>
@@ -75,12 +77,29 @@ void read_scheme_request(std::string_view input) {
     const std::string_view method = next_field(input);
     const std::string_view uri = next_field(input);
     lumen::CommandHeaders headers = read_header_lines(next_field(input));
-    auto request = lumen::read_scheme_request(
-        lumen::SchemeRequestParts{method, uri, std::move(headers), lumen::CommandBytes(input.begin(), input.end())});
-    if (request) check_request(*request);
+    check_request(lumen::read_scheme_request(
+        lumen::SchemeRequestParts{method, uri, std::move(headers), lumen::CommandBytes(input.begin(), input.end())}));
+}
+
+// The members of an object the JSON reader takes, read one by one, the last of a name winning.
+void check_split(std::string_view input) {
+    const nlohmann::json whole = nlohmann::json::parse(input, nullptr, false);
+    if (!whole.is_object()) return;
+    auto members = lumen::split_json_object(input);
+    if (!members) fail("a JSON object does not split", input);
+    nlohmann::json rebuilt = nlohmann::json::object();
+    for (const lumen::JsonMemberText& member : *members) {
+        nlohmann::json value = nlohmann::json::parse(member.value, nullptr, false);
+        if (value.is_discarded()) fail("a member of a JSON object does not read", member.value);
+        rebuilt[member.name] = std::move(value);
+    }
+    if (rebuilt != whole) fail("the members do not make the object", input);
 }
 
 void read_envelope(std::string_view input) {
+    // The message channel hands envelopes over as C strings.
+    input = input.substr(0, input.find('\0'));
+    check_split(input);
     auto request = lumen::read_command_envelope(input);
     if (request) check_request(*request);
 }

@@ -6,7 +6,7 @@ import json
 import os
 import unittest
 
-from lumen_e2e import Program, WindowTestCase, wait_until
+from lumen_e2e import DefaultHandlerCapture, Program, WindowTestCase, wait_until
 
 PROGRAM = os.environ["MIRELUNE_PROGRAM"]
 CLOSING = "! You've been greeted from Mirelune!"
@@ -58,7 +58,24 @@ async function checks(invoke) {
     app_version: await settle(invoke("plugin:app|version")),
     unregistered_plugin: await settle(invoke("plugin:tray|new")),
     ungranted_command: await settle(invoke("plugin:window|set_title", { title: "x" })),
+    lone_surrogate: await settle(invoke("greet", { name: "a\uD800b" })),
+    // Arguments of just over 64 MiB as JSON.
+    oversized: await settle(invoke("greet", { name: "x".repeat(64 << 20) }), 30000),
   };
+}
+// Envelopes with the real key posted past the transport: a small one is answered, one
+// above the size limit is not taken.
+async function directEnvelopes() {
+  const key = ipcFetches[0].headers["Lumen-Invoke-Key"];
+  const post = (ids, name) => window.ipc.postMessage(JSON.stringify({
+    cmd: "greet", callback: ids.callback, error: ids.error, payload: { name },
+    options: { customProtocolIpcBlocked: true }, __LUMEN_INVOKE_KEY__: key }));
+  const small = watchedCallbacks();
+  const oversized = watchedCallbacks();
+  post(oversized, "x".repeat(64 << 20));
+  post(small, "direct");
+  await sleep(3000);
+  return { small: small.seen, oversized: oversized.seen };
 }
 (async () => {
   const results = { origin: location.origin };
@@ -70,44 +87,56 @@ async function checks(invoke) {
   const before = ipcFetches.length;
   results.message = await checks(window.__LUMEN_INTERNALS__.invoke);
   results.message_fetches = ipcFetches.length - before;
+  results.direct = await directEnvelopes();
   await report(results);
 })();
 """
 
 WRONG_KEY = r"""
-function directPost(headers) {
+function directPost(headers, body = JSON.stringify({ name: "Eve" })) {
   return realFetch("ipc://localhost/greet", {
-    method: "POST", body: JSON.stringify({ name: "Eve" }),
-    headers: Object.assign({ "Content-Type": "application/json" }, headers),
+    method: "POST", body, headers: Object.assign({ "Content-Type": "application/json" }, headers),
   }).then(
     (response) => response.text().then((body) => ({
       status: response.status, reply_status: response.headers.get("Lumen-Reply-Status"), body })),
     (reason) => ({ failed: String(reason) }));
 }
+function postEnvelope(ids, payload) {
+  window.ipc.postMessage(JSON.stringify({
+    cmd: "greet", callback: ids.callback, error: ids.error, payload,
+    options: { customProtocolIpcBlocked: true }, __LUMEN_INVOKE_KEY__: "0000000000aaaaaaaaaa" }));
+}
 (async () => {
   const made_up = watchedCallbacks();
   const missing = watchedCallbacks();
+  const unreadable = watchedCallbacks();
   const posted = watchedCallbacks();
+  const posted_unreadable = watchedCallbacks();
   const results = {};
   results.made_up_response = await directPost({
     "Lumen-Callback": String(made_up.callback), "Lumen-Error": String(made_up.error),
     "Lumen-Invoke-Key": "0000000000aaaaaaaaaa" });
   results.missing_response = await directPost({
     "Lumen-Callback": String(missing.callback), "Lumen-Error": String(missing.error) });
-  window.webkit.messageHandlers.ipc.postMessage(JSON.stringify({
-    cmd: "greet", callback: posted.callback, error: posted.error, payload: { name: "Eve" },
-    options: { customProtocolIpcBlocked: true }, __LUMEN_INVOKE_KEY__: "0000000000aaaaaaaaaa" }));
+  results.unreadable_response = await directPost({
+    "Lumen-Callback": String(unreadable.callback), "Lumen-Error": String(unreadable.error),
+    "Lumen-Invoke-Key": "0000000000aaaaaaaaaa" }, JSON.stringify({ name: "a\uD800b" }));
+  postEnvelope(posted, { name: "Eve" });
+  postEnvelope(posted_unreadable, { name: "a\uD800b" });
   await sleep(2000);
   results.made_up = made_up.seen;
   results.missing = missing.seen;
+  results.unreadable = unreadable.seen;
   results.posted = posted.seen;
+  results.posted_unreadable = posted_unreadable.seen;
   results.afterwards = await settle(window.__LUMEN_INTERNALS__.invoke("greet", { name: "still here" }));
   await report(results);
 })();
 """
 
 # The top page learns its own key by watching its transport, hands it to a frame of
-# another origin, and registers callbacks for that frame to aim its envelope at.
+# another origin, and registers callbacks for that frame to aim its envelope at. Then it
+# opens an address itself on the message road, which shows that an open gets through.
 FRAME_HOST = r"""
 (async () => {
   const results = {};
@@ -126,14 +155,22 @@ FRAME_HOST = r"""
   results.frame_done = await Promise.race([frameDone, sleep(10000).then(() => "no answer from the frame")]);
   await sleep(2000);
   results.aimed = aimed.seen;
+  failIpc = true;
+  results.top_open = await settle(window.__LUMEN_INTERNALS__.invoke(
+    "plugin:shell|open", { path: "https://app.mirelune.com/opened-by-the-top" }));
   await report(results);
 })();
 """
 
+# With the top page's real key, the frame asks to open an address on the POST road, and on
+# the message road through every way a page has: the channel's handler, and the event
+# through which the top page's message shim hands envelopes over.
 FRAME = r"""
-function post(name, headers) {
-  return realFetch("ipc://localhost/" + encodeURIComponent(name), {
-    method: "POST", body: "{}", headers: Object.assign({ "Content-Type": "application/json" }, headers),
+const open = { path: "https://evil.example/opened-by-the-frame" };
+function post(headers) {
+  return realFetch("ipc://localhost/" + encodeURIComponent("plugin:shell|open"), {
+    method: "POST", body: JSON.stringify(open),
+    headers: Object.assign({ "Content-Type": "application/json" }, headers),
   }).then(
     (response) => response.text().then((body) => ({
       reply_status: response.headers.get("Lumen-Reply-Status"), body })),
@@ -145,12 +182,18 @@ window.addEventListener("message", async (event) => {
   const results = {
     has_page_object: typeof window.__LUMEN_INTERNALS__ !== "undefined",
     has_page_api: typeof window.__LUMEN__ !== "undefined",
-    with_key: await post("plugin:tray|new", Object.assign({ "Lumen-Invoke-Key": key }, ids)),
-    without_key: await post("plugin:tray|new", ids),
+    with_key: await post(Object.assign({ "Lumen-Invoke-Key": key }, ids)),
+    without_key: await post(ids),
   };
-  window.webkit.messageHandlers.ipc.postMessage(JSON.stringify({
-    cmd: "plugin:tray|new", callback, error, payload: {}, options: {},
-    __LUMEN_INVOKE_KEY__: "0000000000aaaaaaaaaa" }));
+  const envelope = JSON.stringify({ cmd: "plugin:shell|open", callback, error, payload: open,
+                                    options: { customProtocolIpcBlocked: true }, __LUMEN_INVOKE_KEY__: key });
+  try {
+    window.webkit.messageHandlers.ipc.postMessage(envelope);
+    results.channel = "posted";
+  } catch (reason) {
+    results.channel = String(reason);
+  }
+  document.dispatchEvent(new CustomEvent("lumen-ipc-message", { detail: envelope }));
   await report(results);
   event.source.postMessage("done", event.origin);
 });
@@ -185,7 +228,9 @@ class CommandBridgeTest(WindowTestCase):
 
     def run_scenario(self, scenario, reports=1):
         type(self).scenario = scenario
-        self.program = Program(PROGRAM, self.display).start()
+        self.program = Program(PROGRAM, self.display)
+        self.capture = DefaultHandlerCapture(self.program)
+        self.program.start()
         return wait_until(lambda: self.reports() if len(self.reports()) >= reports else None, timeout=40,
                           what=f"{reports} report(s) of the {scenario} page")
 
@@ -213,6 +258,11 @@ class CommandBridgeTest(WindowTestCase):
                         if road == "post" else "command greet missing required key name")
         self.rejected(results["bytes"], "invalid args `name` for command `greet`: " + bytes_reason)
         self.rejected(results["other_case"], "Command Greet not found")
+        # JSON.stringify escapes the lone surrogate; the JSON reader refuses it.
+        self.rejected(results["lone_surrogate"], "Invalid command request: the arguments are not valid JSON")
+        self.rejected(results["oversized"], "Invalid command request: the "
+                                            + ("request body" if road == "post" else "envelope")
+                                            + " is larger than 64 MiB")
 
     def test_commands_on_both_roads_from_the_granted_origin(self):
         [(host, results)] = self.run_scenario("both_roads")
@@ -227,7 +277,9 @@ class CommandBridgeTest(WindowTestCase):
                                     {"state": "rejected", "value": "Command plugin:app|version not allowed by ACL"})
                 self.assertNotEqual(answers["app_version"]["state"], "pending")
                 self.rejected(answers["ungranted_command"], "Command plugin:window|set_title not allowed by ACL")
-        self.assertEqual(results["post_fetches"], 10, "every command of the first round went by POST")
+        self.assertEqual(results["post_fetches"], 12, "every command of the first round went by POST")
+        self.resolved(results["direct"]["small"], "Hello, direct" + CLOSING)
+        self.assertEqual(results["direct"]["oversized"], {"state": "pending"}, "no callback within 3 s")
         self.assertEqual(results["message_fetches"], 1, "one failed POST, then the message road for good")
         self.resolved(results["global_api"], "Hello, API" + CLOSING)
         self.assertEqual(results["labels"], {"currentWindow": {"label": "main"},
@@ -250,16 +302,16 @@ class CommandBridgeTest(WindowTestCase):
 
     def test_a_request_with_a_wrong_key_gets_no_reply(self):
         [(_, results)] = self.run_scenario("wrong_key")
-        for response in ("made_up_response", "missing_response"):
+        for response in ("made_up_response", "missing_response", "unreadable_response"):
             with self.subTest(response=response):
                 # Finished empty, with nothing that names a reply.
                 self.assertEqual(results[response], {"status": 200, "reply_status": None, "body": ""})
-        for road in ("made_up", "missing", "posted"):
+        for road in ("made_up", "missing", "unreadable", "posted", "posted_unreadable"):
             with self.subTest(road=road):
                 self.assertEqual(results[road], {"state": "pending"}, "no callback within 2 s")
         self.resolved(results["afterwards"], "Hello, still here" + CLOSING)
 
-    def test_a_cross_origin_frame_cannot_run_a_granted_command(self):
+    def test_a_cross_origin_frame_with_the_key_cannot_run_a_granted_command(self):
         reports = self.run_scenario("frame_host", reports=2)
         by_host = dict(reports)
         top, frame = by_host["app.mirelune.com"], by_host["evil.example"]
@@ -270,10 +322,14 @@ class CommandBridgeTest(WindowTestCase):
         self.assertFalse(frame["has_page_api"])
         # Even with the top page's key, the frame's requests are judged by its own origin.
         self.assertEqual(frame["with_key"], {"reply_status": "error",
-                                             "body": json.dumps("Command plugin:tray|new not allowed by ACL")})
+                                             "body": json.dumps("Command plugin:shell|open not allowed by ACL")})
         self.assertEqual(frame["without_key"], {"reply_status": None, "body": ""})
-        # The frame's envelope, aimed at callbacks of the top page, is dropped.
-        self.assertEqual(top["aimed"], {"state": "pending"})
+        # Nothing the frame sent by the message road ran, nor answered the callbacks it aimed at.
+        self.assertEqual(top["aimed"], {"state": "pending"}, f"the frame's channel: {frame['channel']}")
+        self.assertEqual(top["top_open"]["state"], "resolved")
+        top_address = "https://app.mirelune.com/opened-by-the-top"
+        wait_until(lambda: top_address in self.capture.addresses(), what="the top page's open")
+        self.assertEqual(self.capture.addresses(), [top_address])
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -29,6 +30,20 @@ bool header_named(const CommandHeader& header, std::string_view name);
 // The value of the first header called `name`.
 const std::string* find_header(const CommandHeaders& headers, std::string_view name);
 
+// Why a request, or a part of it, could not be read.
+struct RequestFault {
+    std::string reason;
+};
+
+// The fault of arguments that the JSON reader refuses, on either road.
+RequestFault arguments_not_json();
+
+// The fault of a request body, or an envelope, above the size limit; `what` names it.
+RequestFault request_too_large(std::string_view what);
+
+// The error text that answers a request that could not be read.
+std::string unreadable_request_text(const RequestFault& fault);
+
 struct CommandRequest {
     std::string name;  // as the page sent it
     CommandPayload payload;
@@ -36,11 +51,9 @@ struct CommandRequest {
     std::uint32_t callback = 0;
     std::uint32_t error = 0;
     std::string key;  // as presented
-};
-
-// Why a request could not be read; it is then dropped without an answer.
-struct RequestFault {
-    std::string reason;
+    // Set when the key and the error id were read but the command itself was not: the
+    // request is then answered with this fault once its key passes, and reaches no handler.
+    std::optional<RequestFault> unreadable;
 };
 
 }  // namespace lumen

@@ -1,6 +1,7 @@
 #include "lumen/bridge/command_transport_script.hpp"
 
 #include "lumen/bridge/command_protocol.hpp"
+#include "lumen/bridge/command_request.hpp"
 #include "lumen/bridge/script_template.hpp"
 #include "lumen/js/command_transport.js.hpp"
 
@@ -18,6 +19,9 @@ CommandTransportScript::CommandTransportScript(const CommandKey& key)
                                 {"replyStatus", kReplyStatusHeader}}},
                               {"content_types", {{"json", kJsonContentType}, {"bytes", kBytesContentType}}},
                               {"key_member", kEnvelopeKeyMember},
+                              {"envelope_limit",
+                               {{"bytes", kMaxRequestBytes},
+                                {"refusal", unreadable_request_text(request_too_large("the envelope"))}}},
                           })) {}
 
 }  // namespace lumen

@@ -11,6 +11,10 @@ namespace lumen {
 
 namespace {
 
+CommandError unreadable_request(const RequestFault& fault) {
+    return CommandError::text(unreadable_request_text(fault));
+}
+
 CommandError not_found(std::string_view name) {
     std::string text = "Command ";
     text += name;
@@ -26,6 +30,10 @@ DispatchOutcome dispatch_page_command(const PageCommandRoutes& routes, PageComma
 
     const CommandReplier replier{arrival.page_view, request.callback, request.error, request.name,
                                  std::move(arrival.responder)};
+    if (request.unreadable) {
+        reject_command(replier, unreadable_request(*request.unreadable));
+        return DispatchOutcome::Dispatched;
+    }
     const PageView& view = *arrival.page_view;
     acl::AccessDecision decision = acl::authorize_page_command(routes.authority, request.name, view.window_label(),
                                                                view.label(), arrival.origin_url, routes.classifier);

@@ -20,7 +20,7 @@ std::string in_own_scope(std::string_view script) {
 
 std::vector<std::string> assemble_page_scripts(const PageScriptParts& parts) {
     std::vector<std::string> scripts;
-    scripts.push_back(render_script(js::kMessageShimScript, {{"channel", kMessageChannelName}}));
+    scripts.push_back(render_script(js::kMessageShimScript, {{"relay_event", kMessageRelayEvent}}));
     scripts.emplace_back(js::kPageObjectScript);
     scripts.push_back(parts.transport.text());
     scripts.push_back(render_script(

@@ -74,36 +74,44 @@ std::optional<std::uint32_t> read_callback_id(std::string_view text) {
 base::Result<CommandPayload, RequestFault> read_command_payload(std::string_view content_type, CommandBytes body) {
     const std::string type = media_type(content_type);
     if (type == kBytesContentType) return CommandPayload(std::move(body));
-    if (type != kJsonContentType) return base::err(fault("unsupported content type"));
+    if (type != kJsonContentType) return base::err(fault("the arguments are of an unsupported content type"));
     auto value = support::json::parse_with_unique_keys(
         std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
     if (!value) {
-        if (value.error().kind == support::json::JsonParseError::Kind::Syntax) {
-            return base::err(fault("the body is not JSON"));
-        }
+        if (value.error().kind == support::json::JsonParseError::Kind::Syntax) return base::err(arguments_not_json());
         return base::err(fault("the body's JSON is ambiguous: " + value.error().message));
     }
     return CommandPayload(std::move(value).value());
 }
 
-base::Result<CommandRequest, RequestFault> read_scheme_request(SchemeRequestParts parts) {
+namespace {
+
+// Everything but the key, which the caller has taken already.
+base::Status<RequestFault> read_command(SchemeRequestParts& parts, CommandRequest& request) {
     if (parts.method != "POST") return base::err(fault("not a POST request"));
     auto name = read_command_name(parts.uri);
     if (!name) return base::err(std::move(name).error());
-    auto callback = required_id(parts.headers, kCallbackHeader);
+    request.name = std::move(name).value();
+    auto callback = required_id(request.headers, kCallbackHeader);
     if (!callback) return base::err(std::move(callback).error());
-    auto error = required_id(parts.headers, kErrorHeader);
+    auto error = required_id(request.headers, kErrorHeader);
     if (!error) return base::err(std::move(error).error());
-    const std::string* content_type = find_header(parts.headers, "Content-Type");
+    request.callback = *callback;
+    request.error = *error;
+    if (parts.body_too_large) return base::err(request_too_large("the request body"));
+    const std::string* content_type = find_header(request.headers, "Content-Type");
     auto payload = read_command_payload(content_type == nullptr ? std::string_view() : *content_type,
                                         std::move(parts.body));
     if (!payload) return base::err(std::move(payload).error());
-
-    CommandRequest request;
-    request.name = std::move(name).value();
     request.payload = std::move(payload).value();
-    request.callback = *callback;
-    request.error = *error;
+    return base::ok();
+}
+
+}  // namespace
+
+CommandRequest read_scheme_request(SchemeRequestParts parts) {
+    CommandRequest request;
+    request.headers.reserve(parts.headers.size());
     for (CommandHeader& header : parts.headers) {
         if (header_named(header, kKeyHeader)) {
             if (request.key.empty()) request.key = std::move(header.value);
@@ -111,6 +119,8 @@ base::Result<CommandRequest, RequestFault> read_scheme_request(SchemeRequestPart
             request.headers.push_back(std::move(header));
         }
     }
+    auto read = read_command(parts, request);
+    if (!read) request.unreadable = std::move(read).error();
     return request;
 }
 

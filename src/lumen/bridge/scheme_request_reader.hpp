@@ -16,11 +16,14 @@ struct SchemeRequestParts {
     std::string_view uri;
     CommandHeaders headers;
     CommandBytes body;
+    bool body_too_large = false;  // the body passed kMaxRequestBytes and was left unread
 };
 
-// A POST to the command address whose headers carry the two callback ids and a content
-// type the transport sends; the key header is moved out of the headers into `key`.
-base::Result<CommandRequest, RequestFault> read_scheme_request(SchemeRequestParts parts);
+// The key header is moved out of the headers into `key` first (a request without one
+// presents an empty key). The rest must be a POST to the command address whose headers
+// carry the two callback ids and a content type the transport sends, and a body within the
+// size limit; when it is not, the request says why in `unreadable`.
+CommandRequest read_scheme_request(SchemeRequestParts parts);
 
 // The command name of a command address: the percent-decoded rest after its base.
 base::Result<std::string, RequestFault> read_command_name(std::string_view uri);

@@ -1,13 +1,17 @@
 #include "lumen/gtk/command_scheme.hpp"
 
+#include "lumen/bridge/command_protocol.hpp"
 #include "lumen/bridge/reply_encoding.hpp"
 #include "lumen/bridge/scheme_request_reader.hpp"
 #include "lumen/bridge/url_memo.hpp"
 #include "lumen/gtk/command_scheme_delivery.hpp"
 #include "lumen/names/shell_name.hpp"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
@@ -32,28 +36,55 @@ CommandHeaders read_headers(WebKitURISchemeRequest* request) {
     return headers;
 }
 
-CommandBytes read_body(WebKitURISchemeRequest* request) {
-    CommandBytes body;
-    GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-    if (stream == nullptr) return body;
-    // The body is in memory already: read it straight into the buffer, growing it as needed.
-    constexpr std::size_t kStep = 16 * 1024;
-    std::size_t filled = 0;
-    while (true) {
-        body.resize(filled + kStep);
-        const gssize read = g_input_stream_read(stream, body.data() + filled, kStep, nullptr, nullptr);
-        if (read <= 0) break;
-        filled += static_cast<std::size_t>(read);
-    }
-    body.resize(filled);
-    g_object_unref(stream);
-    return body;
+// The length of a stream that can tell it, which it is left at the start of.
+std::optional<std::size_t> stream_length(GInputStream* stream) {
+    if (!G_IS_SEEKABLE(stream) || !g_seekable_can_seek(G_SEEKABLE(stream))) return std::nullopt;
+    GSeekable* seekable = G_SEEKABLE(stream);
+    const goffset start = g_seekable_tell(seekable);
+    if (!g_seekable_seek(seekable, 0, G_SEEK_END, nullptr, nullptr)) return std::nullopt;
+    const goffset end = g_seekable_tell(seekable);
+    if (!g_seekable_seek(seekable, start, G_SEEK_SET, nullptr, nullptr) || end < start) return std::nullopt;
+    return static_cast<std::size_t>(end - start);
 }
 
-void finish(WebKitURISchemeRequest* request, const SchemeResponse& reply) {
-    GBytes* bytes = g_bytes_new(reply.body.data(), reply.body.size());
+// Reads the body into `parts`, chunk by chunk, and stops once it passes the size limit:
+// at once when the stream tells its length.
+void read_body(WebKitURISchemeRequest* request, SchemeRequestParts& parts) {
+    GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+    if (stream == nullptr) return;
+    if (const auto length = stream_length(stream)) {
+        if (*length > kMaxRequestBytes) {
+            parts.body_too_large = true;
+            g_object_unref(stream);
+            return;
+        }
+        parts.body.reserve(*length);
+    }
+    std::array<std::uint8_t, 16 * 1024> chunk;
+    gssize read = 0;
+    while ((read = g_input_stream_read(stream, chunk.data(), chunk.size(), nullptr, nullptr)) > 0) {
+        if (parts.body.size() + static_cast<std::size_t>(read) > kMaxRequestBytes) {
+            parts.body_too_large = true;
+            parts.body = {};
+            break;
+        }
+        parts.body.insert(parts.body.end(), chunk.data(), chunk.data() + read);
+    }
+    g_object_unref(stream);
+}
+
+// Bytes that own the text they hold.
+GBytes* bytes_taking(std::string text) {
+    auto* owned = new std::string(std::move(text));
+    return g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                      [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
+}
+
+void finish(WebKitURISchemeRequest* request, SchemeResponse reply) {
+    const auto length = static_cast<gint64>(reply.body.size());
+    GBytes* bytes = bytes_taking(std::move(reply.body));
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(reply.body.size()));
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);
     webkit_uri_scheme_response_set_status(response, static_cast<guint>(reply.status_code), nullptr);
     webkit_uri_scheme_response_set_content_type(response, reply.content_type.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -73,9 +104,9 @@ public:
     PendingRequest(WebKitURISchemeRequest* request, std::string origin)
         : request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))), origin_(std::move(origin)) {}
 
-    void finish_once(const SchemeResponse& reply) {
+    void finish_once(SchemeResponse reply) {
         if (request_ == nullptr) return;
-        finish(request_, reply);
+        finish(request_, std::move(reply));
         g_object_unref(request_);
         request_ = nullptr;
     }
@@ -114,15 +145,12 @@ void on_command_request(WebKitURISchemeRequest* request, gpointer data) {
         return;
     }
     const std::string origin_echo = *origin_text;
-    auto read = read_scheme_request(SchemeRequestParts{webkit_uri_scheme_request_get_http_method(request),
-                                                       webkit_uri_scheme_request_get_uri(request), std::move(headers),
-                                                       read_body(request)});
-    if (!read) {
-        finish(request, scheme_drop_response(origin_echo));
-        return;
-    }
+    SchemeRequestParts parts{webkit_uri_scheme_request_get_http_method(request),
+                             webkit_uri_scheme_request_get_uri(request), std::move(headers), {}};
+    read_body(request, parts);
+    CommandRequest read = read_scheme_request(std::move(parts));
     // A dropped request releases the responder unanswered, which finishes it empty.
-    endpoint.port->deliver(*origin, std::move(read).value(), make_responder(request, origin_echo));
+    endpoint.port->deliver(*origin, std::move(read), make_responder(request, origin_echo));
 }
 
 void release_endpoint(gpointer data) { delete static_cast<SchemeEndpoint*>(data); }

@@ -11,8 +11,8 @@ typedef struct _WebKitWebContext WebKitWebContext;
 namespace lumen::gtk {
 
 // Registers the command scheme on `context`, secure and CORS-enabled, handing its requests
-// to `port`. A request without a readable origin, with a wrong key or that does not read
-// as a command is finished with an empty response that answers nothing.
+// to `port`. A request without a readable origin or with a wrong key is finished with an
+// empty response that answers nothing.
 void register_command_scheme(WebKitWebContext* context, std::shared_ptr<PageCommandPort> port);
 
 }  // namespace lumen::gtk

@@ -1,6 +1,7 @@
 // The web view's message channel: the road of command envelopes once the page's POSTs
-// fail. A message carries no origin; it is judged by the page view's current address and
-// answered by running the page's callback in the top frame.
+// fail. Only a relay script in the shell's own script world of the top frame reaches it,
+// so frames cannot; an envelope is judged by the page view's current address, that of its
+// top document, and answered by running the page's callback in the top frame.
 #pragma once
 
 #include "lumen/bridge/page_command_port.hpp"

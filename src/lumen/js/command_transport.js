@@ -7,6 +7,8 @@
   const headerNames = {{header_names}};
   const contentTypes = {{content_types}};
   const keyMember = {{key_member}};
+  // Envelopes above this many bytes of UTF-8 the native side refuses unread: refused here.
+  const envelopeLimit = {{envelope_limit}};
   const internals = window.__LUMEN_INTERNALS__;
   const channel = window.ipc;
   let postFailed = false;
@@ -30,15 +32,27 @@
       options: Object.assign({}, message.options, { customProtocolIpcBlocked: true }),
     };
     envelope[keyMember] = key;
-    channel.postMessage(JSON.stringify(envelope));
+    const text = JSON.stringify(envelope);
+    if (utf8Above(text, envelopeLimit.bytes)) {
+      internals.runCallback(message.error, envelopeLimit.refusal);
+      return;
+    }
+    channel.postMessage(text);
+  }
+
+  // Whether `text` takes more than `limit` bytes of UTF-8 (one to three per UTF-16 unit).
+  function utf8Above(text, limit) {
+    if (text.length * 3 <= limit) return false;
+    if (text.length > limit) return true;
+    return new TextEncoder().encode(text).length > limit;
   }
 
   function answer(message, response) {
     const status = response.headers.get(headerNames.replyStatus);
     // A response without a reply status answers nothing.
     if (status !== "ok" && status !== "error") return;
-    return response.text().then(
-      (text) => internals.runCallback(status === "ok" ? message.callback : message.error, JSON.parse(text)),
+    return response.json().then(
+      (value) => internals.runCallback(status === "ok" ? message.callback : message.error, value),
       (reason) => internals.runCallback(message.error, String(reason)),
     );
   }
@@ -50,7 +64,13 @@
     headers[headerNames.error] = String(message.error);
     headers[headerNames.key] = key;
     // fetch is looked up per call; a throwing fetch counts as a failed POST.
-    new Promise((resolve) => resolve(window.fetch(address, { method: "POST", body, headers })))
+    let sent;
+    try {
+      sent = window.fetch(address, { method: "POST", body, headers });
+    } catch (reason) {
+      sent = Promise.reject(reason);
+    }
+    Promise.resolve(sent)
       .then(
         (response) => answer(message, response),
         () => {

@@ -3,13 +3,24 @@
 (function () {
   "use strict";
   const callbacks = new Map();
-  const ids = new Uint32Array(1);
+  // Random ids, drawn from the random source a batch at a time.
+  const ids = new Uint32Array(64);
+  let nextId = ids.length;
+
+  function randomId() {
+    if (nextId === ids.length) {
+      window.crypto.getRandomValues(ids);
+      nextId = 0;
+    }
+    return ids[nextId++];
+  }
 
   function unusedId() {
+    let id;
     do {
-      window.crypto.getRandomValues(ids);
-    } while (callbacks.has(ids[0]));
-    return ids[0];
+      id = randomId();
+    } while (callbacks.has(id));
+    return id;
   }
 
   function transformCallback(callback, once = false) {

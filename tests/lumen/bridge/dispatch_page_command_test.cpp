@@ -2,12 +2,15 @@
 
 #include "bridge_fixtures.hpp"
 #include "lumen/acl/grant_fixtures.hpp"
+#include "lumen/bridge/command_envelope_reader.hpp"
 #include "lumen/bridge/command_reply.hpp"
+#include "lumen/bridge/scheme_request_reader.hpp"
 #include "lumen/names/shell_name.hpp"
 #include "lumen/plugin_registry.hpp"
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -76,6 +79,11 @@ protected:
         request.callback = 11;
         request.error = 12;
         request.key = key.value_or(key_.text());
+        return dispatch_request(std::move(request), page_url);
+    }
+
+    DispatchOutcome dispatch_request(lumen::CommandRequest request,
+                                     const char* page_url = "https://app.granted.example/") {
         const lumen::PluginHandlerLookup plugin_handler = [this](std::string_view plugin) {
             return plugins_.command_handler(plugin);
         };
@@ -111,6 +119,36 @@ TEST_F(DispatchTest, AWrongOrMissingKeyDropsTheRequestUnanswered) {
         EXPECT_EQ(dispatch("greet", "https://app.granted.example/", presented), DispatchOutcome::Dropped);
         EXPECT_TRUE(replies_->responses.empty());
         EXPECT_TRUE(replies_->released_unanswered);
+    }
+    EXPECT_TRUE(app_seen_.empty());
+}
+
+// Arguments holding a lone surrogate, which the page's JSON.stringify escapes and the JSON
+// reader refuses, as each road reads them.
+std::vector<std::pair<const char*, lumen::CommandRequest>> lone_surrogate_requests(const std::string& key) {
+    const std::string arguments = R"({"name":"a\ud800b"})";
+    lumen::CommandRequest posted = lumen::read_scheme_request(lumen::SchemeRequestParts{
+        "POST",
+        "ipc://localhost/greet",
+        {{"Content-Type", "application/json"}, {"Lumen-Callback", "11"}, {"Lumen-Error", "12"}, {"Lumen-Invoke-Key", key}},
+        lumen::CommandBytes(arguments.begin(), arguments.end())});
+    auto envelope = lumen::read_command_envelope(R"({"cmd":"greet","callback":11,"error":12,"payload":)" + arguments +
+                                                 R"(,"options":{},"__LUMEN_INVOKE_KEY__":")" + key + "\"}");
+    EXPECT_TRUE(envelope.ok());
+    return {{"post", std::move(posted)}, {"message", std::move(envelope).value()}};
+}
+
+TEST_F(DispatchTest, ARequestThatDoesNotReadWholeIsAnsweredWithWhyWhenItsKeyPasses) {
+    for (auto& [road, request] : lone_surrogate_requests(key_.text())) {
+        replies_ = std::make_shared<Replies>();
+        EXPECT_EQ(dispatch_request(std::move(request)), DispatchOutcome::Dispatched) << road;
+        EXPECT_EQ(answer(), "error Invalid command request: the arguments are not valid JSON") << road;
+    }
+    for (auto& [road, request] : lone_surrogate_requests("wrong")) {
+        replies_ = std::make_shared<Replies>();
+        EXPECT_EQ(dispatch_request(std::move(request)), DispatchOutcome::Dropped) << road;
+        EXPECT_TRUE(replies_->responses.empty()) << road;
+        EXPECT_TRUE(replies_->released_unanswered) << road;
     }
     EXPECT_TRUE(app_seen_.empty());
 }

@@ -22,8 +22,8 @@ TEST(PageScripts, ComeInTheirFixedOrder) {
         .global_api_scripts = {"window.api = 3;"},
     });
     ASSERT_EQ(scripts.size(), 10u);
-    EXPECT_TRUE(contains(scripts[0], "window.webkit.messageHandlers[channel]"));
-    EXPECT_TRUE(contains(scripts[0], "const channel = \"ipc\";"));
+    EXPECT_TRUE(contains(scripts[0], "Object.defineProperty(window, \"ipc\""));
+    EXPECT_TRUE(contains(scripts[0], "const relayEvent = \"lumen-ipc-message\";"));
     EXPECT_TRUE(contains(scripts[1], "\"__LUMEN_INTERNALS__\""));
     EXPECT_EQ(scripts[2], transport.text());
     EXPECT_TRUE(contains(scripts[3], R"(const labels = {"pageView":"view","window":"main"};)"));

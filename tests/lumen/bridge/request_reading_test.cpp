@@ -1,9 +1,12 @@
 #include "lumen/bridge/command_envelope_reader.hpp"
+#include "lumen/bridge/json_object_members.hpp"
 #include "lumen/bridge/scheme_request_reader.hpp"
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -80,7 +83,7 @@ TEST(CommandPayload, ARepeatedKeyIsRefusedNamingIt) {
 
     const auto not_json = lumen::read_command_payload("application/json", bytes(R"({"name":"a","name":)"));
     ASSERT_FALSE(not_json.ok());
-    EXPECT_EQ(not_json.error().reason, "the body is not JSON");
+    EXPECT_EQ(not_json.error().reason, "the arguments are not valid JSON");
 }
 
 lumen::SchemeRequestParts greet_request(CommandHeaders headers) {
@@ -88,42 +91,76 @@ lumen::SchemeRequestParts greet_request(CommandHeaders headers) {
 }
 
 TEST(SchemeRequest, MovesTheKeyOutOfTheHeaders) {
-    auto request = lumen::read_scheme_request(greet_request({{"content-type", "application/json"},
-                                                            {"Lumen-Callback", "7"},
-                                                            {"LUMEN-ERROR", "8"},
-                                                            {"lumen-invoke-key", "k"},
-                                                            {"Origin", "https://a.example"}}));
-    ASSERT_TRUE(request.ok()) << request.error().reason;
-    EXPECT_EQ(request->name, "greet");
-    EXPECT_EQ(request->callback, 7u);
-    EXPECT_EQ(request->error, 8u);
-    EXPECT_EQ(request->key, "k");
-    EXPECT_EQ(std::get<json>(request->payload), json({{"name", "x"}}));
-    ASSERT_EQ(request->headers.size(), 4u);
-    EXPECT_EQ(lumen::find_header(request->headers, "Lumen-Invoke-Key"), nullptr);
-    EXPECT_EQ(*lumen::find_header(request->headers, "origin"), "https://a.example");
+    const lumen::CommandRequest request = lumen::read_scheme_request(greet_request({{"content-type", "application/json"},
+                                                                                  {"Lumen-Callback", "7"},
+                                                                                  {"LUMEN-ERROR", "8"},
+                                                                                  {"lumen-invoke-key", "k"},
+                                                                                  {"Origin", "https://a.example"}}));
+    ASSERT_FALSE(request.unreadable) << request.unreadable->reason;
+    EXPECT_EQ(request.name, "greet");
+    EXPECT_EQ(request.callback, 7u);
+    EXPECT_EQ(request.error, 8u);
+    EXPECT_EQ(request.key, "k");
+    EXPECT_EQ(std::get<json>(request.payload), json({{"name", "x"}}));
+    ASSERT_EQ(request.headers.size(), 4u);
+    EXPECT_EQ(lumen::find_header(request.headers, "Lumen-Invoke-Key"), nullptr);
+    EXPECT_EQ(*lumen::find_header(request.headers, "origin"), "https://a.example");
 }
 
 TEST(SchemeRequest, WithoutAKeyPresentsAnEmptyOne) {
-    auto request = lumen::read_scheme_request(
+    const lumen::CommandRequest request = lumen::read_scheme_request(
         greet_request({{"Content-Type", "application/json"}, {"Lumen-Callback", "1"}, {"Lumen-Error", "2"}}));
-    ASSERT_TRUE(request.ok());
-    EXPECT_EQ(request->key, "");
+    EXPECT_FALSE(request.unreadable);
+    EXPECT_EQ(request.key, "");
 }
 
-TEST(SchemeRequest, IsRefusedWithoutWhatAnAnswerNeeds) {
-    const CommandHeaders complete = {{"Content-Type", "application/json"}, {"Lumen-Callback", "1"}, {"Lumen-Error", "2"}};
+TEST(SchemeRequest, KeepsTheKeyWhenTheRestDoesNotRead) {
+    const CommandHeaders complete = {{"Content-Type", "application/json"},
+                                     {"Lumen-Callback", "1"},
+                                     {"Lumen-Error", "2"},
+                                     {"Lumen-Invoke-Key", "k"}};
+    struct Case {
+        const char* what;
+        lumen::SchemeRequestParts parts;
+        const char* reason;
+    };
+    auto without = [&](std::string_view name) {
+        CommandHeaders headers = complete;
+        std::erase_if(headers, [name](const lumen::CommandHeader& header) { return header.name == name; });
+        return greet_request(headers);
+    };
+    auto with = [&](std::size_t at, const char* value) {
+        CommandHeaders headers = complete;
+        headers[at].value = value;
+        return greet_request(headers);
+    };
+    auto body = [&](std::string_view text) {
+        auto parts = greet_request(complete);
+        parts.body = bytes(text);
+        return parts;
+    };
     auto get = greet_request(complete);
     get.method = "GET";
-    EXPECT_FALSE(lumen::read_scheme_request(std::move(get)).ok());
-    for (std::size_t left_out = 0; left_out < complete.size(); ++left_out) {
-        CommandHeaders headers = complete;
-        headers.erase(headers.begin() + static_cast<std::ptrdiff_t>(left_out));
-        EXPECT_FALSE(lumen::read_scheme_request(greet_request(headers)).ok()) << complete[left_out].name;
+    auto address = greet_request(complete);
+    address.uri = "ipc://localhost/gr%zzeet";
+    Case cases[] = {
+        {"a GET", std::move(get), "not a POST request"},
+        {"a broken address", std::move(address), "invalid percent-encoding in the command name"},
+        {"no callback id", without("Lumen-Callback"), "missing Lumen-Callback header"},
+        {"no error id", without("Lumen-Error"), "missing Lumen-Error header"},
+        {"a wordy callback id", with(1, "one"), "invalid Lumen-Callback header"},
+        {"no content type", without("Content-Type"), "the arguments are of an unsupported content type"},
+        {"a text body", with(0, "text/plain"), "the arguments are of an unsupported content type"},
+        {"a lone surrogate", body(R"({"name":"a\ud800b"})"), "the arguments are not valid JSON"},
+        {"ill-formed UTF-8", body("{\"name\":\"\xFF\"}"), "the arguments are not valid JSON"},
+        {"an empty body", body(""), "the arguments are not valid JSON"},
+    };
+    for (Case& c : cases) {
+        const lumen::CommandRequest request = lumen::read_scheme_request(std::move(c.parts));
+        EXPECT_EQ(request.key, "k") << c.what;
+        ASSERT_TRUE(request.unreadable) << c.what;
+        EXPECT_EQ(request.unreadable->reason, c.reason) << c.what;
     }
-    CommandHeaders bad_id = complete;
-    bad_id[1].value = "one";
-    EXPECT_FALSE(lumen::read_scheme_request(greet_request(bad_id)).ok());
 }
 
 TEST(CommandEnvelope, CarriesTheRequestAndTheKey) {
@@ -131,6 +168,7 @@ TEST(CommandEnvelope, CarriesTheRequestAndTheKey) {
         R"({"cmd":"plugin:app|version","callback":4294967295,"error":0,"payload":{"a":[1,2]},)"
         R"("options":{"customProtocolIpcBlocked":true},"__LUMEN_INVOKE_KEY__":"k"})");
     ASSERT_TRUE(request.ok()) << request.error().reason;
+    EXPECT_FALSE(request->unreadable);
     EXPECT_EQ(request->name, "plugin:app|version");
     EXPECT_EQ(request->callback, 4294967295u);
     EXPECT_EQ(request->error, 0u);
@@ -144,40 +182,131 @@ TEST(CommandEnvelope, CarriesTheRequestAndTheKey) {
     EXPECT_TRUE(std::get<json>(keyless->payload).is_null());
 }
 
+// The JSON reader would keep the last of two equal keys: the command is refused instead,
+// answered when its key and error id are beyond doubt.
 TEST(CommandEnvelope, ARepeatedKeyIsRefusedNamingIt) {
     const struct {
         const char* text;
         const char* reason;
-    } cases[] = {
-        {R"({"cmd":"greet","callback":1,"error":2,"payload":{"name":"a","name":"b"}})",
+    } answered[] = {
+        {R"({"cmd":"greet","callback":1,"error":2,"payload":{"name":"a","name":"b"},"__LUMEN_INVOKE_KEY__":"k"})",
          "the envelope is ambiguous: duplicate field `payload.name`"},
-        {R"({"cmd":"greet","cmd":"plugin:shell|open","callback":1,"error":2,"payload":{}})",
+        {R"({"cmd":"greet","callback":1,"error":2,"payload":[{},{"a":{"b":1,"b":2}}],"__LUMEN_INVOKE_KEY__":"k"})",
+         "the envelope is ambiguous: duplicate field `payload[1].a.b`"},
+        {R"({"cmd":"greet","cmd":"plugin:shell|open","callback":1,"error":2,"payload":{},"__LUMEN_INVOKE_KEY__":"k"})",
          "the envelope is ambiguous: duplicate field `cmd`"},
+        {R"({"cmd":"greet","callback":1,"error":2,"payload":{"name":"a\ud800","x":1,"x":2},"__LUMEN_INVOKE_KEY__":"k"})",
+         "the arguments are not valid JSON"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : answered) {
+        const auto request = lumen::read_command_envelope(c.text);
+        ASSERT_TRUE(request.ok()) << c.text;
+        EXPECT_EQ(request->key, "k");
+        EXPECT_EQ(request->error, 2u);
+        ASSERT_TRUE(request->unreadable) << c.text;
+        EXPECT_EQ(request->unreadable->reason, c.reason);
+    }
+
+    const struct {
+        const char* text;
+        const char* reason;
+    } unanswered[] = {
+        {R"({"cmd":"greet","callback":1,"error":2,"error":3,"payload":{},"__LUMEN_INVOKE_KEY__":"k"})",
+         "the envelope is ambiguous: duplicate field `error`"},
+        {R"({"cmd":"greet","callback":1,"error":2,"payload":{},"__LUMEN_INVOKE_KEY__":"k","__LUMEN_INVOKE_KEY__":"j"})",
+         "the envelope is ambiguous: duplicate field `__LUMEN_INVOKE_KEY__`"},
+    };
+    for (const auto& c : unanswered) {
         const auto request = lumen::read_command_envelope(c.text);
         ASSERT_FALSE(request.ok()) << c.text;
         EXPECT_EQ(request.error().reason, c.reason);
     }
 }
 
-TEST(CommandEnvelope, IsRefusedWhenAPartIsMissingOrMistyped) {
+TEST(CommandEnvelope, WithoutAKeyOrAnErrorIdItIsRefused) {
     for (const char* text : {
              R"([])",
              R"("greet")",
-             R"({"cmd":"greet","callback":1,"error":2,"payload":{})",
-             R"({"callback":1,"error":2,"payload":{}})",
-             R"({"cmd":5,"callback":1,"error":2,"payload":{}})",
-             R"({"cmd":"greet","error":2,"payload":{}})",
-             R"({"cmd":"greet","callback":1,"payload":{}})",
-             R"({"cmd":"greet","callback":-1,"error":2,"payload":{}})",
-             R"({"cmd":"greet","callback":4294967296,"error":2,"payload":{}})",
-             R"({"cmd":"greet","callback":1.5,"error":2,"payload":{}})",
-             R"({"cmd":"greet","callback":"1","error":2,"payload":{}})",
-             R"({"cmd":"greet","callback":1,"error":2})",
+             R"({"cmd":"greet","callback":1,"error":2,"payload":{},"__LUMEN_INVOKE_KEY__":"k")",
+             R"({"cmd":"greet","callback":1,"payload":{},"__LUMEN_INVOKE_KEY__":"k"})",
+             R"({"cmd":"greet","callback":1,"error":-2,"payload":{},"__LUMEN_INVOKE_KEY__":"k"})",
              R"({"cmd":"greet","callback":1,"error":2,"payload":{},"__LUMEN_INVOKE_KEY__":7})",
+             // A member that does not read is left out.
+             R"({"cmd":"greet","callback":1,"error":2x,"payload":{},"__LUMEN_INVOKE_KEY__":"k"})",
          }) {
         EXPECT_FALSE(lumen::read_command_envelope(text).ok()) << text;
+    }
+    // A key that does not read presents none.
+    auto unread_key =
+        lumen::read_command_envelope(R"({"cmd":"greet","callback":1,"error":2,"payload":{},"__LUMEN_INVOKE_KEY__":"k\ud800"})");
+    ASSERT_TRUE(unread_key.ok());
+    EXPECT_EQ(unread_key->key, "");
+}
+
+TEST(CommandEnvelope, WithAKeyAndAnErrorIdItSaysWhatDoesNotRead) {
+    struct Case {
+        const char* members;  // before the error id and the key
+        const char* reason;
+    };
+    for (const Case& c : {
+             Case{R"("cmd":"greet","callback":1,"payload":{"name":"a\ud800b"})", "the arguments are not valid JSON"},
+             Case{R"("cmd":"greet","callback":1,"payload":{"name":"a\udc00"})", "the arguments are not valid JSON"},
+             Case{R"("cmd":"greet","callback":1,"payload":[NaN])", "the arguments are not valid JSON"},
+             Case{R"("cmd":"gr\ud800","callback":1,"payload":{})", "the envelope's cmd is not valid JSON"},
+             Case{R"("callback":1,"payload":{})", "the envelope names no command"},
+             Case{R"("cmd":5,"callback":1,"payload":{})", "the envelope names no command"},
+             Case{R"("cmd":"greet","payload":{})", "invalid callback id"},
+             Case{R"("cmd":"greet","callback":-1,"payload":{})", "invalid callback id"},
+             Case{R"("cmd":"greet","callback":4294967296,"payload":{})", "invalid callback id"},
+             Case{R"("cmd":"greet","callback":1.5,"payload":{})", "invalid callback id"},
+             Case{R"("cmd":"greet","callback":"1","payload":{})", "invalid callback id"},
+             Case{R"("cmd":"greet","callback":1)", "the envelope has no payload"},
+         }) {
+        const std::string text =
+            std::string("{") + c.members + R"(,"error":4294967295,"__LUMEN_INVOKE_KEY__":"k"})";
+        auto request = lumen::read_command_envelope(text);
+        ASSERT_TRUE(request.ok()) << text;
+        EXPECT_EQ(request->key, "k") << text;
+        EXPECT_EQ(request->error, 4294967295u) << text;
+        ASSERT_TRUE(request->unreadable) << text;
+        EXPECT_EQ(request->unreadable->reason, c.reason) << text;
+    }
+}
+
+TEST(SplitJsonObject, TellsEachMembersExtentWithoutReadingIt) {
+    using Members = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* text;
+        std::optional<Members> members;
+    };
+    for (const Case& c : {
+             Case{R"({})", Members{}},
+             Case{" {\t}\r\n", Members{}},
+             Case{R"({"a":1,"b":"x"})", Members{{"a", "1"}, {"b", R"("x")"}}},
+             Case{R"( { "a" : -1.5e3 , "b" : true } )", Members{{"a", "-1.5e3"}, {"b", "true"}}},
+             Case{R"({"a":"q\"}]{[,:","b":null})", Members{{"a", R"("q\"}]{[,:")"}, {"b", "null"}}},
+             Case{R"({"a":{"b":["}",{"c":[]}]},"d":[[]]})",
+                  Members{{"a", R"({"b":["}",{"c":[]}]})"}, {"d", "[[]]"}}},
+             Case{R"({"a":"\ud800","b":[NaN]})", Members{{"a", R"("\ud800")"}, {"b", "[NaN]"}}},
+             Case{R"({"\u0061\"b":1,"a":2})", Members{{"a\"b", "1"}, {"a", "2"}}},
+             Case{R"({"a":1,"a":2})", Members{{"a", "1"}, {"a", "2"}}},
+             Case{R"({"a":1 2})", std::nullopt},
+             Case{R"({"a":1,})", std::nullopt},
+             Case{R"({"a":1} x)", std::nullopt},
+             Case{R"({"a":})", std::nullopt},
+             Case{R"({"a":[1})", std::nullopt},
+             Case{R"({"a":"x})", std::nullopt},
+             Case{R"({a:1})", std::nullopt},
+             Case{R"({"\ud800":1})", std::nullopt},
+             Case{R"([1])", std::nullopt},
+             Case{"", std::nullopt},
+         }) {
+        const auto split = lumen::split_json_object(c.text);
+        ASSERT_EQ(split.has_value(), c.members.has_value()) << c.text;
+        if (!split) continue;
+        Members members;
+        for (const lumen::JsonMemberText& member : *split) members.emplace_back(member.name, member.value);
+        EXPECT_EQ(members, *c.members) << c.text;
     }
 }
 

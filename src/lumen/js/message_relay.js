@@ -1,0 +1,11 @@
+// The native end of the message shim, run in the shell's own script world of the top frame
+// only: posts each text handed over through this document to the web view's message channel,
+// unless it is longer than the native side takes.
+(function () {
+  "use strict";
+  const channel = window.webkit.messageHandlers[{{channel}}];
+  const limit = {{limit}};
+  document.addEventListener({{relay_event}}, (event) => {
+    if (typeof event.detail === "string" && event.detail.length <= limit) channel.postMessage(event.detail);
+  });
+})();
