@@ -20,7 +20,10 @@ protected:
     InstallCommand() {
         context_ = std::make_shared<UpdaterCommandContext>(UpdaterCommandContext{testing::idle_app(), {}});
         context_->install_environment.temp_root = temp_.path();
-        context_->install_environment.start_installer = [this](const platform::InstallerLaunch&) { ++started_; };
+        context_->install_environment.start_installer = [this](const platform::InstallerLaunch&) -> base::Status<std::string> {
+            ++started_;
+            return base::ok();
+        };
         context_->install_environment.exit_process = [](int) {};  // returns, as nowhere in the program
     }
 
