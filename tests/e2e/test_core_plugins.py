@@ -17,10 +17,10 @@ COMMON = r"""
 const realFetch = window.fetch;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const raw = (cmd, args) => window.__LUMEN_INTERNALS__.invoke(cmd, args);
-function settle(promise, ms = 5000) {
+function settle(promise, ms = 2000) {
   return Promise.race([
     Promise.resolve().then(() => promise).then(
-      (value) => ({ state: "resolved", value: JSON.parse(JSON.stringify(value === undefined ? null : value)) }),
+      (value) => ({ state: "resolved", value: JSON.parse(JSON.stringify(value) ?? "null") }),
       (value) => ({ state: "rejected", value: String(value) })),
     sleep(ms).then(() => ({ state: "pending" })),
   ]);
@@ -34,7 +34,8 @@ function report(results) {
 # has a call; then the argument errors.
 CALLS = COMMON + r"""
 const api = window.__LUMEN__;
-window.addEventListener("load", async () => {
+window.addEventListener("load", () => run().catch((error) => report({ error: String(error) + error.stack })));
+async function run() {
   const win = api.window.getCurrentWindow();
   const view = api.webview.getCurrentWebview();
   const calls = {
@@ -105,6 +106,9 @@ window.addEventListener("load", async () => {
   results.calls["window|internal_toggle_maximize"] = await settle(win.toggleMaximize());
   await sleep(1500);
   results.maximized = { flag: await settle(win.isMaximized()), size: await settle(win.innerSize()), resized };
+  await settle(win.toggleMaximize());
+  await sleep(1500);
+  results.restored = { flag: await settle(win.isMaximized()), size: await settle(win.innerSize()) };
 
   const bad = {
     "label type": ["plugin:window|inner_size", { label: 5 }],
@@ -128,7 +132,7 @@ window.addEventListener("load", async () => {
   for (const [name, [cmd, args]] of Object.entries(bad)) results.bad[name] = await settle(raw(cmd, args));
   results.modules = Object.keys(window.__LUMEN__);
   await report(results);
-});
+}
 """
 
 CLOSE = COMMON + r"""
@@ -188,15 +192,15 @@ class CorePluginsTest(WindowTestCase):
 
     # What the X tools say about the screen and the window.
     def x_monitor(self):
-        listed = self.display.run("xrandr", "--listmonitors")
-        match = re.search(r"^\s*\d+: \+(\*?)(\S+) (\d+)/\d+x(\d+)/\d+\+(\d+)\+(\d+)", listed, re.M)
-        primary, name, width, height, x, y = match.groups()
+        width, height = re.search(r"dimensions:\s+(\d+)x(\d+) pixels", self.display.run("xdpyinfo")).groups()
+        x, y = 0, 0
         workarea = [int(v) for v in re.findall(r"\d+", self.display.run("xprop", "-root", "_NET_WORKAREA").split("=")[1])]
         size = lambda w, h: {"type": "Physical", "width": int(w), "height": int(h)}
         position = lambda px, py: {"type": "Physical", "x": int(px), "y": int(py)}
-        return {"name": name, "size": size(width, height), "position": position(x, y),
+        # Xvfb names its one RandR output "screen".
+        return {"name": "screen", "size": size(width, height), "position": position(x, y),
                 "workArea": {"position": position(workarea[0], workarea[1]), "size": size(workarea[2], workarea[3])},
-                "scaleFactor": 1}, primary == "*"
+                "scaleFactor": 1}
 
     def x_window(self, wid):
         info = self.display.run("xwininfo", "-id", wid)
@@ -211,10 +215,11 @@ class CorePluginsTest(WindowTestCase):
         program = self.start("calls")
         [(host, results)] = self.reports()
         self.assertEqual(host, "app.mirelune.com")
+        self.assertNotIn("error", results)
         calls = results["calls"]
         wid = self.display.find_window()
         inner_position, outer_position, (frame_width, frame_height) = self.x_window(wid)
-        monitor, is_primary = self.x_monitor()
+        monitor = self.x_monitor()
         app_data = os.path.join(program.dirs["data"], "com.mirelune.desktop")
         expected = {
             "app|name": resolved("Mirelune"),
@@ -231,7 +236,7 @@ class CorePluginsTest(WindowTestCase):
             "path|resolve_directory appLog": resolved(os.path.join(app_data, "logs", "today.log")),
             "window|available_monitors": resolved([monitor]),
             "window|current_monitor": resolved(monitor),
-            "window|primary_monitor": resolved(monitor if is_primary else None),
+            "window|primary_monitor": resolved(monitor),
             "window|monitor_from_point": resolved(monitor),
             "window|monitor_from_point outside": resolved(None),
             "window|cursor_position": resolved({"type": "Physical", "x": 321, "y": 234}),
@@ -278,6 +283,8 @@ class CorePluginsTest(WindowTestCase):
         new_size = maximized["size"]["value"]
         self.assertGreater(new_size["width"], 1300)
         self.assertIn([new_size["width"], new_size["height"]], maximized["resized"])
+        self.assertEqual(results["restored"], {"flag": resolved(False),
+                                               "size": resolved({"type": "Physical", "width": 1300, "height": 820})})
         self.assertEqual(sorted(results["modules"])[:4], ["app", "core", "dpi", "event"])
 
         u32 = "expected u32"
