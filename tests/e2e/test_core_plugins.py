@@ -135,6 +135,49 @@ async function run() {
 }
 """
 
+# Hostile arguments: each is refused with a clear error; afterwards no listener exists,
+# nothing was created, and the page's commands still work.
+HOSTILE = COMMON + r"""
+window.addEventListener("load", async () => {
+  const nested = (depth) => { let v = 0; for (let i = 0; i < depth; i++) v = [v]; return v; };
+  const table = {
+    "label as list": ["plugin:window|title", { label: ["main"] }],
+    "label as object": ["plugin:window|inner_size", { label: { kind: "Window" } }],
+    "label with NUL": ["plugin:window|title", { label: "main\u0000" }],
+    "label option-shaped": ["plugin:window|title", { label: "--all" }],
+    "target as text": ["plugin:event|listen", { event: "x", target: "Any", handler: 1 }],
+    "handler as text": ["plugin:event|listen", { event: "x", target: { kind: "Any" }, handler: "1" }],
+    "handler above u32": ["plugin:event|listen", { event: "x", target: { kind: "Any" }, handler: 4294967296 }],
+    "handler fraction": ["plugin:event|listen", { event: "x", target: { kind: "Any" }, handler: 1.5 }],
+    "listen without keys": ["plugin:event|listen", {}],
+    "emit_to without target": ["plugin:event|emit_to", { event: "x" }],
+    "long event name": ["plugin:event|listen", { event: "a".repeat(600), target: { kind: "Any" }, handler: 1 }],
+    "deep payload": ["plugin:event|emit", { event: "x", payload: nested(1000) }],
+    "very deep payload": ["plugin:event|emit", { event: "x", payload: nested(5000) }],
+    "nested paths": ["plugin:path|join", { paths: [["a"]] }],
+    "path of 8 MiB": ["plugin:path|basename", { path: "x".repeat(8 << 20) }],
+    "paths of 40 KiB": ["plugin:path|join", { paths: Array(10).fill("y".repeat(4000)) }],
+    "folder option-shaped": ["plugin:path|resolve_directory", { directory: "--help" }],
+    "folder traversal": ["plugin:path|resolve_directory", { directory: "appData", path: "a/../../x" }],
+    "folder as number": ["plugin:path|resolve_directory", { directory: 3 }],
+    "huge point": ["plugin:window|monitor_from_point", { x: 1e308, y: -1e308 }],
+    "unlisten negative id": ["plugin:event|unlisten", { event: "x", eventId: -5 }],
+  };
+  const results = {};
+  for (const [name, [cmd, args]] of Object.entries(table)) results[name] = await settle(raw(cmd, args), 10000);
+  // Nothing listens now: an emitted "x" reaches no one, and the page's calls still work.
+  let heard = 0;
+  await raw("plugin:event|listen", { event: "y", target: { kind: "Any" },
+                                     handler: window.__LUMEN_INTERNALS__.transformCallback(() => { heard += 1; }) });
+  await raw("plugin:event|emit", { event: "x", payload: 1 });
+  await raw("plugin:event|emit", { event: "y", payload: 1 });
+  await sleep(300);
+  results.heard = heard;
+  results.alive = await settle(window.__LUMEN__.app.getName());
+  await report(results);
+});
+"""
+
 CLOSE = COMMON + r"""
 window.addEventListener("load", async () => {
   const listen = "%s" === "listen";
@@ -159,6 +202,9 @@ def rejected(text):
     return {"state": "rejected", "value": text}
 
 
+EVENT_NAME = "Event name must be 1 to 512 bytes of alphanumeric characters, `-`, `/`, `:` and `_`."
+
+
 def invalid(key, command, reason):
     return rejected(f"invalid args `{key}` for command `{command}`: {reason}")
 
@@ -168,7 +214,7 @@ class CorePluginsTest(WindowTestCase):
 
     @classmethod
     def server_routes(cls):
-        pages = {"calls": html(CALLS), "close_listen": html(CLOSE % "listen"), "close_plain": html(CLOSE % "plain"),
+        pages = {"calls": html(CALLS), "hostile": html(HOSTILE), "close_listen": html(CLOSE % "listen"), "close_plain": html(CLOSE % "plain"),
                  "to_evil": html('location.replace("https://evil.example/");')}
 
         def top(handler):
@@ -303,7 +349,7 @@ class CorePluginsTest(WindowTestCase):
                 "appLog, desktop, executable, font, home, runtime, template"),
             "folder escape": rejected("the path must stay inside the appData folder"),
             "folder absolute": rejected("the path must stay inside the appData folder"),
-            "event name": rejected("Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`."),
+            "event name": rejected(EVENT_NAME),
             "target kind": invalid("target", "listen",
                                    'unknown variant "Nope", expected one of `Any`, `AnyLabel`, `Window`, `PageView`'),
             "target label": invalid("target", "emit_to", "missing field `label`"),
@@ -313,6 +359,42 @@ class CorePluginsTest(WindowTestCase):
         })
         # resolve_directory answers a path and creates nothing.
         self.assertFalse(os.path.exists(os.path.join(app_data, "logs")))
+
+    def test_hostile_arguments_are_refused_and_leave_no_trace(self):
+        program = self.start("hostile")
+        [(_, results)] = self.reports()
+        too_long = lambda key: rejected(f"`{key}` is longer than 32768 bytes")
+        self.assertEqual(results, {
+            "label as list": invalid("label", "title", "invalid type: sequence, expected a string"),
+            "label as object": invalid("label", "inner_size", "invalid type: map, expected a string"),
+            "label with NUL": rejected("window `main\u0000` not found"),
+            "label option-shaped": rejected("window `--all` not found"),
+            "target as text": invalid("target", "listen", 'invalid type: string "Any", expected an event target: '
+                                      "Any, AnyLabel, Window or PageView"),
+            "handler as text": invalid("handler", "listen", 'invalid type: string "1", expected u32'),
+            "handler above u32": invalid("handler", "listen", "invalid value: integer `4294967296`, expected u32"),
+            "handler fraction": invalid("handler", "listen", "invalid type: floating point `1.5`, expected u32"),
+            "listen without keys": invalid("event", "listen", "command listen missing required key event"),
+            "emit_to without target": invalid("target", "emit_to", "command emit_to missing required key target"),
+            "long event name": rejected(EVENT_NAME),
+            "deep payload": rejected("the payload is nested deeper than 128 levels"),
+            "very deep payload": rejected("the payload is nested deeper than 128 levels"),
+            "nested paths": invalid("paths", "join", "invalid type: sequence, expected a string"),
+            "path of 8 MiB": too_long("path"),
+            "paths of 40 KiB": too_long("paths"),
+            "folder option-shaped": rejected(
+                'unknown base directory "--help", expected one of audio, cache, config, data, localData, document, '
+                "download, picture, public, video, resource, temp, appConfig, appData, appLocalData, appCache, "
+                "appLog, desktop, executable, font, home, runtime, template"),
+            "folder traversal": rejected("the path must stay inside the appData folder"),
+            "folder as number": invalid("directory", "resolve_directory", "invalid type: integer `3`, expected a string"),
+            "huge point": resolved(None),
+            "unlisten negative id": invalid("eventId", "unlisten", "invalid value: integer `-5`, expected u32"),
+            "heard": 1,
+            "alive": resolved("Mirelune"),
+        })
+        self.assertFalse(os.path.exists(os.path.join(program.dirs["data"], "x")))
+        self.assertFalse(os.path.exists(os.path.join(program.dirs["data"], "com.mirelune.desktop", "a")))
 
     def test_theme_follows_a_dark_gtk_theme(self):
         self.start("calls", extra_env={"GTK_THEME": "Adwaita:dark"})

@@ -34,11 +34,11 @@ bool wants(const EventTarget& wanted, const EventTarget& sent) {
 }  // namespace
 
 bool is_valid_event_name(std::string_view name) {
-    return !name.empty() && std::all_of(name.begin(), name.end(), is_event_name_char);
+    return !name.empty() && name.size() <= 512 && std::all_of(name.begin(), name.end(), is_event_name_char);
 }
 
 std::string invalid_event_name_message() {
-    return "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`.";
+    return "Event name must be 1 to 512 bytes of alphanumeric characters, `-`, `/`, `:` and `_`.";
 }
 
 base::Result<EventId, std::string> PageEventBus::listen(const std::shared_ptr<PageView>& view, std::string event,

@@ -38,8 +38,8 @@ inline constexpr std::string_view kMovedEvent = "lumen://move";
 inline constexpr std::string_view kFocusEvent = "lumen://focus";
 inline constexpr std::string_view kBlurEvent = "lumen://blur";
 
-// Whether `name` is a valid event name: not empty, only ASCII letters and digits, `-`,
-// `/`, `:` and `_`.
+// Whether `name` is a valid event name: 1 to 512 bytes, only ASCII letters and digits,
+// `-`, `/`, `:` and `_`.
 bool is_valid_event_name(std::string_view name);
 // The refusal of an invalid event name.
 std::string invalid_event_name_message();

@@ -10,6 +10,21 @@ namespace lumen {
 
 namespace {
 
+// Payloads nested deeper are refused: each delivery writes the payload out again.
+constexpr std::size_t kMaxPayloadDepth = 128;
+
+bool nested_deeper_than(const nlohmann::json& value, std::size_t limit) {
+    std::vector<std::pair<const nlohmann::json*, std::size_t>> pending{{&value, 1}};
+    while (!pending.empty()) {
+        const auto [current, depth] = pending.back();
+        pending.pop_back();
+        if (!current->is_structured()) continue;
+        if (depth > limit) return true;
+        for (const nlohmann::json& item : *current) pending.emplace_back(&item, depth + 1);
+    }
+    return false;
+}
+
 base::Result<std::string, CommandError> event_name(const CommandArgs& args) {
     auto name = args.required<std::string>("event");
     if (!name) return base::err(std::move(name).error());
@@ -51,6 +66,10 @@ CommandOutcome emit(PageEventBus& events, const CommandArgs& args, bool targeted
     auto payload = args.optional<nlohmann::json>("payload");
     if (!payload) return base::err(std::move(payload).error());
     const nlohmann::json value = payload->value_or(nlohmann::json(nullptr));
+    if (nested_deeper_than(value, kMaxPayloadDepth)) {
+        return base::err(CommandError::text("the payload is nested deeper than " + std::to_string(kMaxPayloadDepth) +
+                                            " levels"));
+    }
     if (target) {
         events.emit_to(*target, *event, value);
     } else {

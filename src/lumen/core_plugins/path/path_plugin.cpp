@@ -16,6 +16,29 @@ namespace lumen {
 
 namespace {
 
+// Longer path texts are refused: no file system takes them.
+constexpr std::size_t kMaxPathText = 32 * 1024;
+
+CommandError path_too_long(std::string_view key) {
+    return CommandError::text("`" + std::string(key) + "` is longer than " + std::to_string(kMaxPathText) + " bytes");
+}
+
+base::Result<std::string, CommandError> path_text(const CommandArgs& args, std::string_view key) {
+    auto text = args.required<std::string>(key);
+    if (!text) return text;
+    if (text->size() > kMaxPathText) return base::err(path_too_long(key));
+    return text;
+}
+
+base::Result<std::vector<std::string>, CommandError> path_list(const CommandArgs& args) {
+    auto paths = args.required<std::vector<std::string>>("paths");
+    if (!paths) return paths;
+    std::size_t total = 0;
+    for (const std::string& path : *paths) total += path.size() + 1;
+    if (total > kMaxPathText) return base::err(path_too_long("paths"));
+    return paths;
+}
+
 CommandOutcome text_outcome(base::Result<std::string, std::string> result) {
     if (!result) return base::err(CommandError::text(std::move(result).error()));
     return nlohmann::json(std::move(result).value());
@@ -44,6 +67,7 @@ CommandOutcome resolve_directory(const ApplicationHandle& app, const CommandArgs
     if (!base) return base::err(CommandError::text(std::move(base).error()));
     if (!relative->has_value() || (*relative)->empty()) return nlohmann::json(base->string());
     const std::string& path = **relative;
+    if (path.size() > kMaxPathText) return base::err(path_too_long("path"));
     const std::string normal = path_normalize(path);
     if (path_is_absolute(path) || normal == ".." || normal.starts_with("../")) {
         return base::err(CommandError::text("the path must stay inside the " + *name + " folder"));
@@ -54,7 +78,7 @@ CommandOutcome resolve_directory(const ApplicationHandle& app, const CommandArgs
 CommandOutcome run(const std::string& name, const ApplicationHandle& app, const CommandArgs& args) {
     if (name == "resolve_directory") return resolve_directory(app, args);
     if (name == "join" || name == "resolve") {
-        auto paths = args.required<std::vector<std::string>>("paths");
+        auto paths = path_list(args);
         if (!paths) return base::err(std::move(paths).error());
         if (name == "join") return nlohmann::json(path_join(*paths));
         std::error_code failed;
@@ -62,7 +86,7 @@ CommandOutcome run(const std::string& name, const ApplicationHandle& app, const 
         if (failed) return base::err(CommandError::text("the current folder is not known: " + failed.message()));
         return nlohmann::json(path_resolve(*paths, cwd.string()));
     }
-    auto path = args.required<std::string>("path");
+    auto path = path_text(args, "path");
     if (!path) return base::err(std::move(path).error());
     if (name == "basename") {
         auto suffix = args.optional<std::string>("ext");
