@@ -178,6 +178,16 @@ window.addEventListener("load", async () => {
 });
 """
 
+# Each window event the page hears is reported as it comes.
+WINDOW_EVENTS = COMMON + r"""
+window.addEventListener("load", async () => {
+  const win = window.__LUMEN__.window.getCurrentWindow();
+  await win.onMoved((e) => report({ moved: [e.event, e.payload.x, e.payload.y] }));
+  await win.onFocusChanged((e) => report({ focused: [e.event, e.payload] }));
+  await report({ ready: true });
+});
+"""
+
 CLOSE = COMMON + r"""
 window.addEventListener("load", async () => {
   const listen = "%s" === "listen";
@@ -214,7 +224,7 @@ class CorePluginsTest(WindowTestCase):
 
     @classmethod
     def server_routes(cls):
-        pages = {"calls": html(CALLS), "hostile": html(HOSTILE), "close_listen": html(CLOSE % "listen"), "close_plain": html(CLOSE % "plain"),
+        pages = {"calls": html(CALLS), "hostile": html(HOSTILE), "window_events": html(WINDOW_EVENTS), "close_listen": html(CLOSE % "listen"), "close_plain": html(CLOSE % "plain"),
                  "to_evil": html('location.replace("https://evil.example/");')}
 
         def top(handler):
@@ -395,6 +405,22 @@ class CorePluginsTest(WindowTestCase):
         })
         self.assertFalse(os.path.exists(os.path.join(program.dirs["data"], "x")))
         self.assertFalse(os.path.exists(os.path.join(program.dirs["data"], "com.mirelune.desktop", "a")))
+
+    def test_moves_and_focus_changes_reach_the_listening_page(self):
+        self.start("window_events")
+        self.reports()
+        wid = self.display.find_window()
+        self.display.run("xdotool", "windowmove", "--sync", wid, "200", "150")
+        time.sleep(0.5)
+        inner, _, _ = self.x_window(wid)
+        moved = ["lumen://move", inner["x"], inner["y"]]
+        wait_until(lambda: moved in [r.get("moved") for _, r in self.reports()], what="the move event")
+        self.display.run("xdotool", "windowminimize", "--sync", wid)
+        wait_until(lambda: ["lumen://blur", False] in [r.get("focused") for _, r in self.reports()],
+                   what="the blur event")
+        self.display.run("xdotool", "windowactivate", "--sync", wid)
+        wait_until(lambda: ["lumen://focus", True] in [r.get("focused") for _, r in self.reports()][-1:],
+                   what="the focus event after the blur")
 
     def test_theme_follows_a_dark_gtk_theme(self):
         self.start("calls", extra_env={"GTK_THEME": "Adwaita:dark"})
