@@ -94,9 +94,11 @@ void PageEventBus::emit_to(const EventTarget& target, std::string_view event, co
 }
 
 bool PageEventBus::has_listener(std::string_view window_label, std::string_view event) const {
+    const EventTarget window = EventTarget::window(std::string(window_label));
     std::lock_guard guard(mutex_);
     return std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& listener) {
-        return listener.event == event && listener.window_label == window_label && !listener.view.expired();
+        return listener.event == event && listener.window_label == window_label && wants(listener.target, window) &&
+               !listener.view.expired();
     });
 }
 

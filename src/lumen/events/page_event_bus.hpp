@@ -65,7 +65,7 @@ public:
     // view for Any) whose own target is Any or names the same label.
     void emit_to(const EventTarget& target, std::string_view event, const nlohmann::json& payload) const;
 
-    // Whether a page view of window `window_label` listens for `event`.
+    // Whether a page view of window `window_label` listens for `event` sent to that window.
     bool has_listener(std::string_view window_label, std::string_view event) const;
 
 private:

@@ -106,6 +106,9 @@ TEST(PageEventBus, UnlistenAndForgetTouchOnlyThatPagesListeners) {
     EXPECT_FALSE(pages.bus.has_listener("main", "e"));
     EXPECT_TRUE(pages.bus.has_listener("other", "e"));
     EXPECT_FALSE(pages.bus.has_listener("other-view", "e")) << "asked by window label";
+    pages.bus.forget(*pages.other);
+    ASSERT_TRUE(pages.bus.listen(pages.other, "e", EventTarget::page_view("other-view"), 6));
+    EXPECT_FALSE(pages.bus.has_listener("other", "e")) << "it hears only events sent to its page view";
 }
 
 TEST(PageEventBus, RefusesBadNamesAndTooManyListeners) {

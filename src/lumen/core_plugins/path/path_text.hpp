@@ -1,4 +1,5 @@
 // Pure operations on path texts with this platform's separator ("/"); nothing is opened.
+// Pending: Windows separators ("\\" and "/") and drive prefixes.
 #pragma once
 
 #include "base/result.hpp"
