@@ -20,7 +20,12 @@ namespace {
 constexpr std::size_t kMaxPathText = 32 * 1024;
 
 CommandError path_too_long(std::string_view key) {
-    return CommandError::text("`" + std::string(key) + "` is longer than " + std::to_string(kMaxPathText) + " bytes");
+    std::string text(1, '`');
+    text.append(key);
+    text.append("` is longer than ");
+    text.append(std::to_string(kMaxPathText));
+    text.append(" bytes");
+    return CommandError::text(std::move(text));
 }
 
 base::Result<std::string, CommandError> path_text(const CommandArgs& args, std::string_view key) {
