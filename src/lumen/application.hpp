@@ -3,6 +3,7 @@
 
 #include "lumen/app_context.hpp"
 #include "lumen/bridge/command_key.hpp"
+#include "lumen/events/page_event_bus.hpp"
 #include "lumen/plugin.hpp"
 #include "lumen/plugin_registry.hpp"
 #include "lumen/runtime.hpp"
@@ -28,6 +29,7 @@ struct AppShared {
     PluginRegistry plugins;
     std::atomic<Runtime*> loop = nullptr;  // set while the loop runs; read from any thread
     std::vector<std::string> process_args;
+    PageEventBus events;
 
     std::mutex windows_mutex;
     std::map<std::string, std::shared_ptr<MainWindow>> windows;
@@ -42,6 +44,8 @@ public:
     StateStore& state() const { return shared_->state; }
     PluginRegistry& plugins() const { return shared_->plugins; }
     const std::vector<std::string>& process_args() const { return shared_->process_args; }
+    // Events for the pages: emit(name, payload) or emit_to(target, name, payload), from any thread.
+    PageEventBus& events() const { return shared_->events; }
 
     // Runs `task` on the main thread; returns false when no loop runs to take it.
     bool post(std::function<void()> task) const;
@@ -58,6 +62,8 @@ public:
     std::shared_ptr<MainWindow> window(const std::string& label) const;
 
     AppShared& shared() const { return *shared_; }
+    // A handle that does not keep the application alive (for what the application holds).
+    std::weak_ptr<AppShared> weak() const { return shared_; }
 
 private:
     std::shared_ptr<AppShared> shared_;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace lumen {
@@ -10,8 +11,7 @@ struct ReadyEvent {};
 enum class WindowEventKind {
     CloseRequested,
     Destroyed,
-    // Pending: no backend reports these yet and nothing consumes them; the core plug-ins
-    // will deliver them to the pages that listen.
+    // Delivered to the window's listening pages by the event plug-in.
     Focused,
     Unfocused,
     Resized,
@@ -25,6 +25,8 @@ struct PageViewEvent {
     std::string label;
     std::string name;
 };
+// A page view's name for the start of a new page in it.
+inline constexpr std::string_view kPageLoadCommittedEvent = "load-committed";
 struct ExitRequestedEvent {
     int code = 0;
 };

@@ -125,7 +125,12 @@ private:
 
     void on_window_event(const WindowEvent& event) {
         if (event.kind == WindowEventKind::CloseRequested) {
-            if (auto window = handle_.window(event.label)) window->destroy();
+            // A page that listens keeps its window and decides; otherwise the window goes.
+            if (shared_->events.has_listener(event.label, kCloseRequestedEvent)) {
+                shared_->events.emit_to(EventTarget::window(event.label), kCloseRequestedEvent, nullptr);
+            } else if (auto window = handle_.window(event.label)) {
+                window->destroy();
+            }
             return;
         }
         if (event.kind == WindowEventKind::Destroyed) {
@@ -141,7 +146,10 @@ private:
                 none_left = shared_->windows.empty();
             }
             // What the page kept goes with its page view, even where a task still holds the view.
-            if (destroyed) destroyed->page_view()->resources().clear();
+            if (destroyed) {
+                shared_->events.forget(*destroyed->page_view());
+                destroyed->page_view()->resources().clear();
+            }
             if (none_left) runtime_.request_exit(0);
         }
     }

@@ -6,6 +6,7 @@
 #include "lumen/js/event_support.js.hpp"
 #include "lumen/js/global_page_api.js.hpp"
 #include "lumen/js/message_shim.js.hpp"
+#include "lumen/js/page_api_modules.hpp"
 #include "lumen/js/page_labels.js.hpp"
 #include "lumen/js/page_object.js.hpp"
 
@@ -27,7 +28,10 @@ std::vector<std::string> assemble_page_scripts(const PageScriptParts& parts) {
         js::kPageLabelsScript, {{"labels", {{"window", parts.window_label}, {"pageView", parts.page_view_label}}}}));
     scripts.emplace_back(js::kBridgeInvokeScript);
     scripts.emplace_back(js::kEventSupportScript);
-    if (parts.global_page_api) scripts.emplace_back(js::kGlobalPageApiScript);
+    if (parts.global_page_api) {
+        scripts.emplace_back(js::kGlobalPageApiScript);
+        for (std::string_view module : js::kPageApiModuleScripts) scripts.emplace_back(module);
+    }
     for (const std::string& script : parts.plugin_scripts) scripts.push_back(in_own_scope(script));
     for (const std::string& script : parts.global_api_scripts) scripts.push_back(script);
     return scripts;

@@ -19,7 +19,7 @@ struct PageScriptParts {
 };
 
 // The message shim, the page object, the transport, the labels, the core scripts (the
-// bridge's invoke, event support, the global page-API object when switched on), each
+// bridge's invoke, event support, the global page-API object and its modules when switched on), each
 // plug-in's script in a function scope of its own in strict mode, then the plug-ins'
 // global page-API scripts.
 std::vector<std::string> assemble_page_scripts(const PageScriptParts& parts);

@@ -1,6 +1,11 @@
 #include "lumen/core_plugins/core_plugins.hpp"
 
+#include "lumen/core_plugins/app/app_plugin.hpp"
+#include "lumen/core_plugins/event/event_plugin.hpp"
+#include "lumen/core_plugins/path/path_plugin.hpp"
 #include "lumen/core_plugins/resources/resources_plugin.hpp"
+#include "lumen/core_plugins/webview/webview_plugin.hpp"
+#include "lumen/core_plugins/window/window_plugin.hpp"
 
 #include <utility>
 
@@ -16,11 +21,11 @@ Plugin make_named_plugin(const char* name) { return std::move(PluginBuilder(name
 
 PluginList make_core_plugins() {
     PluginList plugins;
-    append_replacing(plugins, make_named_plugin("path"));
-    append_replacing(plugins, make_named_plugin("event"));
-    append_replacing(plugins, make_named_plugin("window"));
-    append_replacing(plugins, make_named_plugin("webview"));
-    append_replacing(plugins, make_named_plugin("app"));
+    append_replacing(plugins, make_path_plugin());
+    append_replacing(plugins, make_event_plugin());
+    append_replacing(plugins, make_window_plugin());
+    append_replacing(plugins, make_webview_plugin());
+    append_replacing(plugins, make_app_plugin());
     append_replacing(plugins, make_resources_plugin());
     append_replacing(plugins, make_named_plugin("image"));
     append_replacing(plugins, make_named_plugin("menu"));

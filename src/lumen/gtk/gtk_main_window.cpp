@@ -87,6 +87,11 @@ base::Result<std::shared_ptr<MainWindow>, std::string> GtkMainWindow::create(Gtk
 
     g_signal_connect(self->window_, "delete-event", G_CALLBACK(on_delete_event), self.get());
     g_signal_connect(self->window_, "destroy", G_CALLBACK(on_destroy), self.get());
+    g_signal_connect(self->window_, "configure-event", G_CALLBACK(on_configure_event), self.get());
+    g_signal_connect(self->window_, "focus-in-event", G_CALLBACK(on_focus_event), self.get());
+    g_signal_connect(self->window_, "focus-out-event", G_CALLBACK(on_focus_event), self.get());
+    g_signal_connect(*view, "load-changed", G_CALLBACK(on_load_changed), self.get());
+    self->queries_ = std::make_unique<GtkWindowQueries>(GTK_WINDOW(self->window_), *view);
 
     if (settings.visible) gtk_widget_show_all(self->window_);
     // Without a drag destination, dropped files never reach the page.
@@ -96,6 +101,7 @@ base::Result<std::shared_ptr<MainWindow>, std::string> GtkMainWindow::create(Gtk
 }
 
 GtkMainWindow::~GtkMainWindow() {
+    if (page_view_) g_signal_handlers_disconnect_by_data(page_view_->web_view(), this);
     if (window_ != nullptr) {
         g_signal_handlers_disconnect_by_data(window_, this);
         gtk_widget_destroy(window_);
@@ -118,6 +124,31 @@ void GtkMainWindow::on_destroy(GtkWidget*, GtkMainWindow* self) {
     GtkRuntime& runtime = self->runtime_;
     // `self` may be released while the event is handled.
     runtime.emit(WindowEvent{label, WindowEventKind::Destroyed});
+}
+
+int GtkMainWindow::on_configure_event(GtkWidget*, void*, GtkMainWindow* self) {
+    const PhysicalSize size = self->queries_->inner_size();
+    const PhysicalPosition position = self->queries_->inner_position();
+    const bool resized = size.width != self->last_size_.width || size.height != self->last_size_.height;
+    const bool moved = position.x != self->last_position_.x || position.y != self->last_position_.y;
+    self->last_size_ = size;
+    self->last_position_ = position;
+    const std::string label = self->label_;
+    GtkRuntime& runtime = self->runtime_;
+    if (resized) runtime.emit(WindowEvent{label, WindowEventKind::Resized});
+    if (moved) runtime.emit(WindowEvent{label, WindowEventKind::Moved});
+    return FALSE;
+}
+
+int GtkMainWindow::on_focus_event(GtkWidget*, void* event, GtkMainWindow* self) {
+    const bool focused = static_cast<GdkEventFocus*>(event)->in != 0;
+    self->runtime_.emit(WindowEvent{self->label_, focused ? WindowEventKind::Focused : WindowEventKind::Unfocused});
+    return FALSE;
+}
+
+void GtkMainWindow::on_load_changed(WebKitWebView*, int load_event, GtkMainWindow* self) {
+    if (load_event != WEBKIT_LOAD_COMMITTED) return;
+    self->runtime_.emit(PageViewEvent{self->page_view_->label(), std::string(kPageLoadCommittedEvent)});
 }
 
 }  // namespace lumen::gtk

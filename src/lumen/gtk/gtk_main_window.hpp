@@ -1,6 +1,7 @@
 // A native GTK window holding one WebKit page view.
 #pragma once
 
+#include "lumen/gtk/gtk_window_queries.hpp"
 #include "lumen/runtime.hpp"
 #include "lumen/window.hpp"
 
@@ -43,16 +44,23 @@ public:
     const std::string& label() const override { return label_; }
     std::shared_ptr<PageView> page_view() const override { return page_view_; }
     void destroy() override;
+    WindowQueries* queries() override { return window_ == nullptr ? nullptr : queries_.get(); }
 
 private:
     GtkMainWindow(GtkRuntime& runtime, std::string label) : runtime_(runtime), label_(std::move(label)) {}
     static int on_delete_event(GtkWidget*, void* event, GtkMainWindow* self);
     static void on_destroy(GtkWidget*, GtkMainWindow* self);
+    static int on_configure_event(GtkWidget*, void* event, GtkMainWindow* self);
+    static int on_focus_event(GtkWidget*, void* event, GtkMainWindow* self);
+    static void on_load_changed(WebKitWebView*, int load_event, GtkMainWindow* self);
 
     GtkRuntime& runtime_;
     std::string label_;
     GtkWidget* window_ = nullptr;  // null once destroyed
     std::shared_ptr<GtkPageView> page_view_;
+    std::unique_ptr<GtkWindowQueries> queries_;
+    PhysicalPosition last_position_;  // of the last configure event, to tell moves from resizes
+    PhysicalSize last_size_;
 };
 
 }  // namespace lumen::gtk

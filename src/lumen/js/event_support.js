@@ -1,6 +1,5 @@
-// Event support: listening to, and emitting, events of the event plug-in.
-// Pending: the event plug-in takes no commands yet, so listen and emit are answered
-// "Command … not found".
+// Event support: listening to, and emitting, events of the event plug-in. A listener's
+// handler is a lasting callback that native code runs with {event, id, payload}.
 (function () {
   "use strict";
   const internals = window.__LUMEN_INTERNALS__;

@@ -1,13 +1,6 @@
-// The global page-API object; plug-ins add their own read-only properties to it.
-// Pending: no plug-in adds its object (dialog, shell, updater) yet.
+// The global page-API object. Each module script that follows adds one read-only,
+// enumerable property to it (app, core, dpi, event, ...); plug-ins add theirs the same way.
 (function () {
   "use strict";
-  const internals = window.__LUMEN_INTERNALS__;
-  const api = {};
-  Object.defineProperty(api, "core", {
-    value: Object.freeze({ invoke: internals.invoke, transformCallback: internals.transformCallback }),
-    enumerable: true,
-  });
-  Object.defineProperty(api, "event", { value: internals.event, enumerable: true });
-  Object.defineProperty(window, "__LUMEN__", { value: api });
+  Object.defineProperty(window, "__LUMEN__", { value: {}, enumerable: false });
 })();

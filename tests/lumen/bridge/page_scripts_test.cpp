@@ -1,6 +1,10 @@
 #include "lumen/bridge/page_scripts.hpp"
 
 #include "lumen/bridge/script_template.hpp"
+#include "lumen/js/page_api_modules.hpp"
+
+#include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +25,8 @@ TEST(PageScripts, ComeInTheirFixedOrder) {
         .plugin_scripts = {"window.first = 1;", "window.second = 2;"},
         .global_api_scripts = {"window.api = 3;"},
     });
-    ASSERT_EQ(scripts.size(), 10u);
+    const std::size_t modules = lumen::js::kPageApiModuleScripts.size();
+    ASSERT_EQ(scripts.size(), 10u + modules);
     EXPECT_TRUE(contains(scripts[0], "Object.defineProperty(window, \"ipc\""));
     EXPECT_TRUE(contains(scripts[0], "const relayEvent = \"lumen-ipc-message\";"));
     EXPECT_TRUE(contains(scripts[1], "\"__LUMEN_INTERNALS__\""));
@@ -30,9 +35,20 @@ TEST(PageScripts, ComeInTheirFixedOrder) {
     EXPECT_TRUE(contains(scripts[4], "__LUMEN_INVOKE__"));
     EXPECT_TRUE(contains(scripts[5], "plugin:event|listen"));
     EXPECT_TRUE(contains(scripts[6], "\"__LUMEN__\""));
-    EXPECT_EQ(scripts[7], "(function () {\n\"use strict\";\nwindow.first = 1;\n})();\n");
-    EXPECT_EQ(scripts[8], "(function () {\n\"use strict\";\nwindow.second = 2;\n})();\n");
-    EXPECT_EQ(scripts[9], "window.api = 3;");
+    // Then each module adds its property to the global object.
+    std::set<std::string> defined;
+    for (std::size_t i = 7; i < 7 + modules; ++i) {
+        const std::string prefix = "Object.defineProperty(window.__LUMEN__, \"";
+        const auto at = scripts[i].find(prefix);
+        ASSERT_NE(at, std::string::npos) << scripts[i];
+        defined.insert(scripts[i].substr(at + prefix.size(), scripts[i].find('"', at + prefix.size()) - at - prefix.size()));
+    }
+    for (const char* module : {"app", "core", "dpi", "event", "mocks", "path", "tray", "webview", "webviewWindow", "window"}) {
+        EXPECT_TRUE(defined.contains(module)) << module;
+    }
+    EXPECT_EQ(scripts[7 + modules], "(function () {\n\"use strict\";\nwindow.first = 1;\n})();\n");
+    EXPECT_EQ(scripts[8 + modules], "(function () {\n\"use strict\";\nwindow.second = 2;\n})();\n");
+    EXPECT_EQ(scripts[9 + modules], "window.api = 3;");
 }
 
 TEST(PageScripts, LeaveOutTheGlobalPageApiObjectWhenItIsOff) {

@@ -199,3 +199,53 @@ TEST(AppRunner, PageViewResourcesAreReleasedWhenItsWindowGoesAndAtExit) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a page did before its window is asked to close, and whether the window stays.
+TEST(AppRunner, CloseRequestGoesToAListeningPageElseTheWindowGoesAndTheLoopExitsWithZero) {
+    enum class Page { Listens, ListensThenUnlistens, ListensThenLoadsANewPage, ListensForOtherEvents };
+    struct Row {
+        Page page;
+        bool window_stays;
+    };
+    for (const Row row : {Row{Page::Listens, true}, Row{Page::ListensThenUnlistens, false},
+                          Row{Page::ListensThenLoadsANewPage, false}, Row{Page::ListensForOtherEvents, false}}) {
+        SCOPED_TRACE(static_cast<int>(row.page));
+        FakeRuntime runtime;
+        std::optional<lumen::ApplicationHandle> app;
+        lumen::AppBuilder builder;
+        builder.set_setup_hook([&](lumen::App& started) -> base::Status<std::string> {
+            app = started.handle();
+            return base::ok();
+        });
+        int exit_code = -1;
+        bool delivered = false;
+        bool stayed = false;
+        runtime.script = [&](FakeRuntime& r) {
+            auto view = std::static_pointer_cast<lumen::testing::FakePageView>(r.created.at(0)->page_view());
+            const std::string event =
+                row.page == Page::ListensForOtherEvents ? "lumen://resize" : "lumen://close-requested";
+            const auto id = app->events().listen(view, event, lumen::EventTarget::window("main"), 41).value();
+            if (row.page == Page::ListensThenUnlistens) app->events().unlisten(*view, event, id);
+            if (row.page == Page::ListensThenLoadsANewPage) {
+                r.deliver(lumen::PageViewEvent{"main", std::string(lumen::kPageLoadCommittedEvent)});
+            }
+            r.deliver(lumen::WindowEvent{"main", lumen::WindowEventKind::CloseRequested});
+            for (const std::string& script : view->posted_scripts) {
+                delivered = delivered || (script.find("runCallback(41, ") != std::string::npos &&
+                                          script.find("\"lumen://close-requested\"") != std::string::npos);
+            }
+            stayed = app->window("main") != nullptr;
+            if (stayed) r.stopped = true;  // the page keeps its window: the test ends the loop
+        };
+        lumen::build_and_run_app_on(runtime, std::move(builder), one_window_context(),
+                                    {[&](int code) { exit_code = code; }});
+        EXPECT_EQ(delivered, row.window_stays);
+        EXPECT_EQ(stayed, row.window_stays);
+        EXPECT_EQ(exit_code, 0);
+        app.reset();
+    }
+}
+
+}  // namespace
