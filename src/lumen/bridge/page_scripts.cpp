@@ -7,6 +7,8 @@
 #include "lumen/js/global_page_api.js.hpp"
 #include "lumen/js/message_shim.js.hpp"
 #include "lumen/js/page_labels.js.hpp"
+#include "lumen/js/page_api/image.js.hpp"
+#include "lumen/js/page_api/menu.js.hpp"
 #include "lumen/js/page_object.js.hpp"
 
 namespace lumen {
@@ -27,7 +29,11 @@ std::vector<std::string> assemble_page_scripts(const PageScriptParts& parts) {
         js::kPageLabelsScript, {{"labels", {{"window", parts.window_label}, {"pageView", parts.page_view_label}}}}));
     scripts.emplace_back(js::kBridgeInvokeScript);
     scripts.emplace_back(js::kEventSupportScript);
-    if (parts.global_page_api) scripts.emplace_back(js::kGlobalPageApiScript);
+    if (parts.global_page_api) {
+        scripts.emplace_back(js::kGlobalPageApiScript);
+        scripts.emplace_back(js::kPageApiImageScript);
+        scripts.emplace_back(js::kPageApiMenuScript);
+    }
     for (const std::string& script : parts.plugin_scripts) scripts.push_back(in_own_scope(script));
     for (const std::string& script : parts.global_api_scripts) scripts.push_back(script);
     return scripts;

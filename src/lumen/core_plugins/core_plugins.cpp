@@ -1,5 +1,8 @@
 #include "lumen/core_plugins/core_plugins.hpp"
 
+#include "lumen/core_plugins/image/image_plugin.hpp"
+#include "lumen/core_plugins/menu/menu_plugin.hpp"
+
 #include <utility>
 
 namespace lumen {
@@ -20,8 +23,8 @@ PluginList make_core_plugins() {
     append_replacing(plugins, make_named_plugin("webview"));
     append_replacing(plugins, make_named_plugin("app"));
     append_replacing(plugins, make_named_plugin("resources"));
-    append_replacing(plugins, make_named_plugin("image"));
-    append_replacing(plugins, make_named_plugin("menu"));
+    append_replacing(plugins, make_image_plugin());
+    append_replacing(plugins, make_menu_plugin());
     return plugins;
 }
 

@@ -1,5 +1,6 @@
 # Writes OUTPUT, a header that holds the text of INPUT as a raw string literal named
-# k<CamelCaseName>Script in namespace lumen::js (NAME is the file's snake-case stem).
+# k<CamelCaseName>Script in namespace lumen::js (NAME is the file's snake-case stem, with
+# the folder inside js/ in front: page_api/image gives kPageApiImageScript).
 # Run with cmake -P; the header is rewritten only when its text changes.
 file(READ "${INPUT}" text)
 string(FIND "${text}" ")lumenjs\"" clash)
@@ -7,7 +8,8 @@ if(NOT clash EQUAL -1)
   message(FATAL_ERROR "${INPUT} holds the raw-string delimiter )lumenjs\"")
 endif()
 
-string(REPLACE "_" ";" words "${NAME}")
+string(REPLACE "/" "_" flat_name "${NAME}")
+string(REPLACE "_" ";" words "${flat_name}")
 set(camel "")
 foreach(word IN LISTS words)
   string(SUBSTRING "${word}" 0 1 first)

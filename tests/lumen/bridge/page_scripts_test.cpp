@@ -21,7 +21,7 @@ TEST(PageScripts, ComeInTheirFixedOrder) {
         .plugin_scripts = {"window.first = 1;", "window.second = 2;"},
         .global_api_scripts = {"window.api = 3;"},
     });
-    ASSERT_EQ(scripts.size(), 10u);
+    ASSERT_EQ(scripts.size(), 12u);
     EXPECT_TRUE(contains(scripts[0], "window.webkit.messageHandlers[channel]"));
     EXPECT_TRUE(contains(scripts[0], "const channel = \"ipc\";"));
     EXPECT_TRUE(contains(scripts[1], "\"__LUMEN_INTERNALS__\""));
@@ -30,9 +30,11 @@ TEST(PageScripts, ComeInTheirFixedOrder) {
     EXPECT_TRUE(contains(scripts[4], "__LUMEN_INVOKE__"));
     EXPECT_TRUE(contains(scripts[5], "plugin:event|listen"));
     EXPECT_TRUE(contains(scripts[6], "\"__LUMEN__\""));
-    EXPECT_EQ(scripts[7], "(function () {\n\"use strict\";\nwindow.first = 1;\n})();\n");
-    EXPECT_EQ(scripts[8], "(function () {\n\"use strict\";\nwindow.second = 2;\n})();\n");
-    EXPECT_EQ(scripts[9], "window.api = 3;");
+    EXPECT_TRUE(contains(scripts[7], "Object.defineProperty(window.__LUMEN__, \"image\""));
+    EXPECT_TRUE(contains(scripts[8], "Object.defineProperty(window.__LUMEN__, \"menu\""));
+    EXPECT_EQ(scripts[9], "(function () {\n\"use strict\";\nwindow.first = 1;\n})();\n");
+    EXPECT_EQ(scripts[10], "(function () {\n\"use strict\";\nwindow.second = 2;\n})();\n");
+    EXPECT_EQ(scripts[11], "window.api = 3;");
 }
 
 TEST(PageScripts, LeaveOutTheGlobalPageApiObjectWhenItIsOff) {
@@ -44,7 +46,10 @@ TEST(PageScripts, LeaveOutTheGlobalPageApiObjectWhenItIsOff) {
                                                                              .plugin_scripts = {},
                                                                              .global_api_scripts = {}});
     ASSERT_EQ(scripts.size(), 6u);
-    for (const std::string& script : scripts) EXPECT_FALSE(contains(script, "\"__LUMEN__\""));
+    for (const std::string& script : scripts) {
+        EXPECT_FALSE(contains(script, "\"__LUMEN__\""));
+        EXPECT_FALSE(contains(script, "window.__LUMEN__,"));  // the modules on the global object
+    }
 }
 
 TEST(CommandTransportScript, CarriesTheKeyAndTheProtocolsNames) {
