@@ -100,7 +100,7 @@ void run_predefined(PredefinedMenuAction action, const MenuTarget& target) {
 
 // A menu item whose child shows the label (with its mnemonic), the icon and the accelerator.
 GtkWidget* labelled_item(GtkWidget* item, const NativeMenuItem& spec, const MenuTarget& target) {
-    GtkWidget* label = gtk_accel_label_new(nullptr);
+    GtkWidget* label = gtk_accel_label_new("");
     gtk_label_set_text_with_mnemonic(GTK_LABEL(label), spec.text.c_str());
     gtk_label_set_xalign(GTK_LABEL(label), 0.0F);
     gtk_accel_label_set_accel_widget(GTK_ACCEL_LABEL(label), item);
