@@ -96,6 +96,35 @@ MENU_BAR = COMMON + r"""
 })();
 """
 
+# Hostile arguments for each command: the test serves the cases, the page fills in its
+# resource ids ("$image", "$menu", "$item") and the big values, and reports each outcome.
+HOSTILE = COMMON + r"""
+function expand(value, ids) {
+  if (Array.isArray(value)) return value.map((item) => expand(item, ids));
+  if (value === null || typeof value !== "object") return value;
+  if ("$id" in value) return ids[value.$id];
+  if ("$text" in value) return "x".repeat(value.$text);
+  if ("$deep" in value) {
+    let nested = [];
+    for (let i = 0; i < value.$deep; i++) nested = [nested];
+    return nested;
+  }
+  return Object.fromEntries(Object.entries(value).map(([key, item]) => [key, expand(item, ids)]));
+}
+(async () => {
+  const invoke = window.__LUMEN_INTERNALS__.invoke;
+  const cases = await (await fetch("/cases")).json();
+  const image = await api.image.Image.new([1, 2, 3, 4], 1, 1);
+  const item = await api.menu.MenuItem.new({ text: "kept" });
+  const menu = await api.menu.Menu.new({ items: [item] });
+  const ids = { image: image.rid, menu: menu.rid, item: item.rid };
+  const outcomes = [];
+  for (const [command, args] of cases) outcomes.push(await settle(invoke(command, expand(args, ids)), 3000));
+  const next = await api.image.Image.new([1, 2, 3, 4], 1, 1);
+  await report({ ids, next: next.rid, outcomes, items: (await menu.items()).length, text: await item.text() });
+})();
+"""
+
 UNGRANTED = COMMON + r"""
 (async () => {
   const invoke = window.__LUMEN_INTERNALS__.invoke;
@@ -113,13 +142,77 @@ def html(script):
            "<h1>image and menu</h1><script>" + script + "</script></body></html>"
 
 
+MIB = 1 << 20
+IMAGE, MENU, ITEM = {"$id": "image"}, {"$id": "menu"}, {"$id": "item"}
+# [command, arguments, expected error]; the error's "{image}", "{menu}" and "{item}" are the ids.
+HOSTILE_CASES = [
+    ["plugin:image|new", {"rgba": "abc", "width": 1, "height": 1},
+     'invalid args `rgba` for command `new`: invalid type: string "abc", expected a sequence'],
+    ["plugin:image|new", {"width": 1, "height": 1},
+     "invalid args `rgba` for command `new`: command new missing required key rgba"],
+    ["plugin:image|new", {"rgba": [1, 2, 3, 4], "width": "1", "height": 1},
+     'invalid args `width` for command `new`: invalid type: string "1", expected u32'],
+    ["plugin:image|new", {"rgba": [1, 2, 3, 4], "width": 4294967296, "height": 1},
+     "invalid args `width` for command `new`: invalid value: integer `4294967296`, expected u32"],
+    ["plugin:image|new", {"rgba": [1, 2, 3, -4], "width": 1, "height": 1},
+     "invalid args `rgba` for command `new`: invalid value: integer `-4`, expected u8"],
+    ["plugin:image|new", {"rgba": [], "width": 65536, "height": 65536},
+     "the image is too large: 65536x65536 pixels, at most 4194304 are taken"],
+    ["plugin:image|from_bytes", {"bytes": {"$text": 4 * MIB}},
+     'invalid args `bytes` for command `from_bytes`: invalid type: string "' + "x" * (4 * MIB) +
+     '", expected a sequence'],
+    ["plugin:image|from_bytes", {}, "invalid args `bytes` for command `from_bytes`: command from_bytes missing "
+                                    "required key bytes"],
+    ["plugin:image|from_bytes", {"bytes": [0x89, 0x50, 0x4E, 0x47, 13, 10, 26, 10]}, "the PNG image has no header"],
+    ["plugin:image|from_path", {"path": "--help"}, "path not allowed: --help is not absolute"],
+    ["plugin:image|from_path", {"path": "/proc/self/environ"},
+     "path not allowed: /proc/self/environ lies outside the application's folders"],
+    ["plugin:image|from_path", {"path": "/tmp/../etc/passwd"},
+     "path not allowed: /tmp/../etc/passwd lies outside the application's folders"],
+    ["plugin:image|from_path", {"path": 5},
+     "invalid args `path` for command `from_path`: invalid type: integer `5`, expected a string"],
+    ["plugin:image|rgba", {"rid": MENU}, "The resource id {menu} is invalid."],
+    ["plugin:image|size", {"rid": 4294967295}, "The resource id 4294967295 is invalid."],
+    ["plugin:image|size", {"rid": -1}, "invalid args `rid` for command `size`: invalid value: integer `-1`, "
+                                       "expected u32"],
+    ["plugin:menu|new", {"kind": 5}, "invalid args `kind` for command `new`: invalid type: integer `5`, "
+                                     "expected a string"],
+    ["plugin:menu|new", {"kind": "MenuItem", "text": {"$text": 4 * MIB}},
+     "invalid args `text` for command `new`: the text holds 4194304 bytes, at most 4096 are taken"],
+    ["plugin:menu|new", {"kind": "MenuItem", "accelerator": "--exec=/bin/sh"},
+     "invalid accelerator `--exec=/bin/sh`: `--exec=/bin/sh` names no key"],
+    ["plugin:menu|new", {"kind": "MenuItem", "handler": "__CHANNEL__:99999999999"},
+     'invalid args `handler` for command `new`: invalid value: string "__CHANNEL__:99999999999", '
+     "expected a page channel"],
+    ["plugin:menu|new", {"kind": "Icon", "icon": MENU}, "The resource id {menu} is invalid."],
+    ["plugin:menu|new", {"kind": "Menu", "items": [[IMAGE, "MenuItem"]]}, "The resource id {image} is invalid."],
+    ["plugin:menu|new", {"kind": "Menu", "items": [[ITEM, "MenuItem", "extra"]]},
+     "invalid args `items` for command `new`: invalid length 3, expected a tuple of size 2"],
+    ["plugin:menu|append", {"rid": MENU, "kind": "Menu", "items": [[MENU, "Menu"]]},
+     "a Menu cannot be an item; use a Submenu"],
+    ["plugin:menu|insert", {"rid": MENU, "kind": "Menu", "items": [], "position": 4294967295},
+     "position 4294967295 is past the end of the menu's 1 items"],
+    ["plugin:menu|remove_at", {"rid": ITEM, "kind": "MenuItem", "position": 0}, "a MenuItem holds no items"],
+    ["plugin:menu|set_text", {"rid": ITEM, "kind": "MenuItem"},
+     "invalid args `text` for command `set_text`: command set_text missing required key text"],
+    ["plugin:menu|set_text", {"rid": ITEM, "kind": "Check", "text": "x"}, "The resource id {item} is invalid."],
+    ["plugin:menu|popup", {"rid": MENU, "kind": "Menu", "window": "../main"}, "window `../main` not found"],
+    ["plugin:menu|popup", {"rid": IMAGE}, "The resource id {image} is invalid."],
+    ["plugin:menu|popup", {"rid": MENU, "at": {"x": 1e308, "y": 0}},
+     "invalid args `at` for command `popup`: expected {x, y} with numbers of at most 1000000 in size, found map"],
+    ["plugin:menu|set_as_window_menu", {"rid": MENU, "window": "main\u0000"}, "window `main\u0000` not found"],
+    ["plugin:menu|set_as_app_menu", {"rid": MENU},
+     "menu command `set_as_app_menu` is not supported on this platform: it exists on macOS only"],
+]
+
+
 class ImageMenuTest(WindowTestCase):
     scenario = None
     paths = {}
 
     @classmethod
     def server_routes(cls):
-        pages = {"images": IMAGES, "popup": POPUP, "menu_bar": MENU_BAR,
+        pages = {"images": IMAGES, "popup": POPUP, "menu_bar": MENU_BAR, "hostile": HOSTILE,
                  "to_evil": 'location.replace("https://evil.example/");'}
 
         def top(handler):
@@ -131,6 +224,7 @@ class ImageMenuTest(WindowTestCase):
             "/": top,
             "/fixture.png": (200, "image/png", png(PIXELS)),
             "/paths": lambda handler: (200, "application/json", json.dumps(cls.paths)),
+            "/cases": lambda handler: (200, "application/json", json.dumps([case[:2] for case in HOSTILE_CASES])),
             "/report": (200, "text/plain", "ok"),
             "*": (404, "text/plain", "not found"),
         }
@@ -229,6 +323,21 @@ class ImageMenuTest(WindowTestCase):
         self.display.find_window()
         time.sleep(1)
         self.screenshot("menu_bar")
+
+    def test_hostile_arguments_are_refused_and_leave_no_trace(self):
+        self.start("hostile").start()
+        [results] = self.reports()
+        ids = results["ids"]
+        for (command, args, error), outcome in zip(HOSTILE_CASES, results["outcomes"]):
+            with self.subTest(command=command, args=str(args)[:120]):
+                expected = error.replace("{image}", str(ids["image"])).replace("{menu}", str(ids["menu"]))
+                expected = expected.replace("{item}", str(ids["item"]))
+                self.assertEqual(outcome, {"state": "rejected", "value": expected})
+        self.assertEqual(len(results["outcomes"]), len(HOSTILE_CASES))
+        # Nothing was stored (ids count up), the menu and its item are as they were, no popup opened.
+        self.assertEqual(results["next"], ids["menu"] + 1)
+        self.assertEqual((results["items"], results["text"]), (1, "kept"))
+        self.assertIsNone(self.popup_geometry())
 
     def test_an_ungranted_page_is_refused(self):
         self.start("to_evil").start()
