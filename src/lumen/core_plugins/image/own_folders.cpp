@@ -26,6 +26,7 @@ std::string refused(std::string_view path, std::string_view why) {
 
 }  // namespace
 
+// Pending: on Windows the roaming application-data folder is not among them yet.
 std::vector<fs::path> own_folders(std::string_view app_identifier) {
     std::vector<fs::path> folders;
     if (auto data = platform::local_app_data_dir()) folders.push_back(*data / app_identifier);
