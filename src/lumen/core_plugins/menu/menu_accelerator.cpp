@@ -57,6 +57,15 @@ bool set_modifier(MenuAccelerator& accelerator, const std::string& name) {
     return true;
 }
 
+// "`<part>` <why>", built by appending (GCC 12 warns falsely on "`" + std::string at -O3).
+std::string quoted(std::string_view part, std::string_view why) {
+    std::string text = "`";
+    text += part;
+    text += "` ";
+    text += why;
+    return text;
+}
+
 }  // namespace
 
 base::Result<MenuAccelerator, std::string> read_menu_accelerator(std::string_view text) {
@@ -79,11 +88,11 @@ base::Result<MenuAccelerator, std::string> read_menu_accelerator(std::string_vie
     MenuAccelerator accelerator;
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
         if (!set_modifier(accelerator, lower(parts[i]))) {
-            return invalid("`" + std::string(parts[i]) + "` is not a modifier, or is given twice");
+            return invalid(quoted(parts[i], "is not a modifier, or is given twice"));
         }
     }
     auto key = key_named(parts.back());
-    if (!key) return invalid("`" + std::string(parts.back()) + "` names no key");
+    if (!key) return invalid(quoted(parts.back(), "names no key"));
     accelerator.key = std::move(*key);
     return accelerator;
 }
