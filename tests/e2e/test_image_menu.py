@@ -161,6 +161,8 @@ HOSTILE_CASES = [
     ["plugin:image|from_bytes", {"bytes": {"$text": 4 * MIB}},
      'invalid args `bytes` for command `from_bytes`: invalid type: string "' + "x" * (4 * MIB) +
      '", expected a sequence'],
+    ["plugin:image|from_bytes", {"bytes": {"$deep": 3000}},
+     "invalid args `bytes` for command `from_bytes`: invalid type: sequence, expected u8"],
     ["plugin:image|from_bytes", {}, "invalid args `bytes` for command `from_bytes`: command from_bytes missing "
                                     "required key bytes"],
     ["plugin:image|from_bytes", {"bytes": [0x89, 0x50, 0x4E, 0x47, 13, 10, 26, 10]}, "the PNG image has no header"],
