@@ -6,8 +6,10 @@
 #include "lumen/bridge/page_command_arrival.hpp"
 #include "lumen/config/window_settings.hpp"
 #include "lumen/icon_image.hpp"
+#include "lumen/image_decoder.hpp"
 #include "lumen/loop_event.hpp"
 #include "lumen/main_loop.hpp"
+#include "lumen/menu_backend.hpp"
 #include "lumen/message_dialog.hpp"
 #include "lumen/window.hpp"
 #include "base/result.hpp"
@@ -47,6 +49,10 @@ public:
 
     // Whether the calling thread is the one running the loop.
     virtual bool runs_on_loop_thread() const = 0;
+
+    // The platform's image decoder and menus; null where the runtime has none.
+    virtual const ImageDecoder* image_decoder() const { return nullptr; }
+    virtual MenuBackend* menu_backend() { return nullptr; }
 };
 
 }  // namespace lumen

@@ -51,13 +51,16 @@ ArgumentRead<Integer> IntegerArgumentReader<Integer>::read(const nlohmann::json&
                 return base::err(invalid_integer_reason(value, name));
             }
         } else {
-            if (number < 0) return base::err(invalid_integer_reason(value, name));
+            if (number < 0 || static_cast<std::uint64_t>(number) > static_cast<std::uint64_t>(Limits::max())) {
+                return base::err(invalid_integer_reason(value, name));
+            }
         }
         return static_cast<Integer>(number);
     }
     return base::err(invalid_type_reason(value, name));
 }
 
+template struct IntegerArgumentReader<std::uint8_t>;
 template struct IntegerArgumentReader<std::uint32_t>;
 template struct IntegerArgumentReader<std::uint64_t>;
 template struct IntegerArgumentReader<std::int32_t>;

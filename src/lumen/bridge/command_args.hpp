@@ -113,6 +113,13 @@ struct IntegerArgumentReader {
 };
 
 template <>
+struct ArgumentReader<std::uint8_t> {
+    static ArgumentRead<std::uint8_t> read(const nlohmann::json& value) {
+        return IntegerArgumentReader<std::uint8_t>::read(value, "u8");
+    }
+};
+
+template <>
 struct ArgumentReader<std::uint32_t> {
     static ArgumentRead<std::uint32_t> read(const nlohmann::json& value) {
         return IntegerArgumentReader<std::uint32_t>::read(value, "u32");

@@ -81,7 +81,9 @@ base::Result<std::shared_ptr<MainWindow>, std::string> GtkMainWindow::create(Gtk
     self->window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     apply_window_settings(GTK_WINDOW(self->window_), settings);
     if (options.window_icon) set_window_icon(GTK_WINDOW(self->window_), *options.window_icon);
-    gtk_container_add(GTK_CONTAINER(self->window_), GTK_WIDGET(*view));
+    self->layout_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_pack_end(GTK_BOX(self->layout_), GTK_WIDGET(*view), TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(self->window_), self->layout_);
     self->page_view_ = std::make_shared<GtkPageView>(*view, options.label, settings.label);
     commands->attach(self->page_view_);
 
@@ -120,6 +122,7 @@ int GtkMainWindow::on_delete_event(GtkWidget*, void*, GtkMainWindow* self) {
 
 void GtkMainWindow::on_destroy(GtkWidget*, GtkMainWindow* self) {
     self->window_ = nullptr;
+    self->layout_ = nullptr;
     const std::string label = self->label_;
     GtkRuntime& runtime = self->runtime_;
     // `self` may be released while the event is handled.

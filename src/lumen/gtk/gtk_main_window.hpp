@@ -46,6 +46,12 @@ public:
     void destroy() override;
     WindowQueries* queries() override { return window_ == nullptr ? nullptr : queries_.get(); }
 
+    // The toplevel window (null once destroyed) and the box that stacks a menu bar, when
+    // there is one, above the page view.
+    GtkWidget* toplevel() const { return window_; }
+    GtkWidget* layout() const { return layout_; }
+    WebKitWebView* web_view() const { return page_view_->web_view(); }
+
 private:
     GtkMainWindow(GtkRuntime& runtime, std::string label) : runtime_(runtime), label_(std::move(label)) {}
     static int on_delete_event(GtkWidget*, void* event, GtkMainWindow* self);
@@ -57,6 +63,7 @@ private:
     GtkRuntime& runtime_;
     std::string label_;
     GtkWidget* window_ = nullptr;  // null once destroyed
+    GtkWidget* layout_ = nullptr;  // owned by `window_`
     std::shared_ptr<GtkPageView> page_view_;
     std::unique_ptr<GtkWindowQueries> queries_;
     PhysicalPosition last_position_;  // of the last configure event, to tell moves from resizes

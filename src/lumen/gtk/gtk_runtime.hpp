@@ -1,6 +1,8 @@
 // The shell's runtime on GTK 3 and WebKitGTK.
 #pragma once
 
+#include "lumen/gtk/gdk_image_decoder.hpp"
+#include "lumen/gtk/gtk_menu_backend.hpp"
 #include "lumen/runtime.hpp"
 
 #include <functional>
@@ -21,6 +23,8 @@ public:
                                                                             PageViewOptions options) override;
     base::Status<std::string> show_message_dialog(const MessageDialogSpec& spec, MessageAnswer on_answer) override;
     bool runs_on_loop_thread() const override;
+    const ImageDecoder* image_decoder() const override { return &image_decoder_; }
+    MenuBackend* menu_backend() override { return &menu_backend_; }
 
     // Hands a loop event to the shell; main thread only.
     void emit(const LoopEvent& event);
@@ -28,6 +32,8 @@ public:
 private:
     GtkRuntime() = default;
     std::function<void(const LoopEvent&)> on_event_;
+    GdkImageDecoder image_decoder_;
+    GtkMenuBackend menu_backend_{[this] { request_exit(0); }};
 };
 
 }  // namespace lumen::gtk

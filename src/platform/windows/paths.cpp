@@ -20,6 +20,8 @@ base::Result<std::filesystem::path, std::string> local_app_data_dir() {
     return path;
 }
 
+base::Result<std::filesystem::path, std::string> cache_dir() { return local_app_data_dir(); }
+
 std::filesystem::path temp_dir() {
     // GetTempPathW: TMP, else TEMP, else USERPROFILE, else the Windows folder.
     std::wstring buffer(MAX_PATH + 1, L'\0');

@@ -43,7 +43,8 @@ TEST(PageScripts, ComeInTheirFixedOrder) {
         ASSERT_NE(at, std::string::npos) << scripts[i];
         defined.insert(scripts[i].substr(at + prefix.size(), scripts[i].find('"', at + prefix.size()) - at - prefix.size()));
     }
-    for (const char* module : {"app", "core", "dpi", "event", "mocks", "path", "tray", "webview", "webviewWindow", "window"}) {
+    for (const char* module : {"app", "core", "dpi", "event", "image", "menu", "mocks", "path", "tray", "webview",
+                               "webviewWindow", "window"}) {
         EXPECT_TRUE(defined.contains(module)) << module;
     }
     EXPECT_EQ(scripts[7 + modules], "(function () {\n\"use strict\";\nwindow.first = 1;\n})();\n");
@@ -60,7 +61,10 @@ TEST(PageScripts, LeaveOutTheGlobalPageApiObjectWhenItIsOff) {
                                                                              .plugin_scripts = {},
                                                                              .global_api_scripts = {}});
     ASSERT_EQ(scripts.size(), 6u);
-    for (const std::string& script : scripts) EXPECT_FALSE(contains(script, "\"__LUMEN__\""));
+    for (const std::string& script : scripts) {
+        EXPECT_FALSE(contains(script, "\"__LUMEN__\""));
+        EXPECT_FALSE(contains(script, "window.__LUMEN__,"));  // the modules on the global object
+    }
 }
 
 TEST(CommandTransportScript, CarriesTheKeyAndTheProtocolsNames) {
