@@ -140,6 +140,11 @@ class PageRecoveryTest(WindowTestCase):
         self.assertEqual(len(self.requests_to("/")), 3, "no fourth load by itself")
         shot = os.path.join(ARTIFACTS, "page-recovery-error-page.png")
         self.display.run("import", "-window", wid, shot, check=True)
+        # The window itself stays as it was.
+        self.assertEqual(self.display.run("xdotool", "getwindowname", wid).strip(), "Mirelune")
+        info = self.display.run("xwininfo", "-id", wid)
+        self.assertIn("Width: 1300", info)
+        self.assertIn("Height: 820", info)
 
         # The button sits at the middle of the view, 60 % down.
         self.display.run("xdotool", "windowactivate", "--sync", wid)
