@@ -1,7 +1,7 @@
 #include "lumen/gtk/web_process_recovery.hpp"
 
 #include "lumen/assets/error_page.hpp"
-#include "lumen/names/shell_name.hpp"
+#include "lumen/gtk/web_view_factory.hpp"
 #include "lumen/page_recovery.hpp"
 #include "support/console.hpp"
 
@@ -30,7 +30,7 @@ void load_address(WebKitWebView* view, const std::string& address) {
 }
 
 void show_error_page(WebKitWebView* view) {
-    load_address(view, std::string(kAssetScheme) + "://localhost" + std::string(kErrorPagePath));
+    load_address(view, page_address(AppPath{std::string(kErrorPagePath)}));
 }
 
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
