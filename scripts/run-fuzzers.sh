@@ -1,27 +1,39 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of a fuzz build for a bounded time each; fails on any crash or
-# sanitizer report. Usage: run-fuzzers.sh BUILD_DIR SECONDS
+# Runs every fuzz target of a fuzz build for a bounded time, all of them at once (each
+# takes one core); fails on any crash or sanitizer report. Usage: run-fuzzers.sh BUILD_DIR SECONDS
 set -euo pipefail
 build_dir=$1
 seconds=$2
 shopt -s nullglob
-targets=("$build_dir"/fuzz/fuzz_*)
+targets=()
+for target in "$build_dir"/fuzz/fuzz_*; do
+  [ -x "$target" ] && targets+=("$target")
+done
 if [ ${#targets[@]} -eq 0 ]; then
   echo "no fuzz targets built"
   exit 0
 fi
-ran=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+pids=()
 for target in "${targets[@]}"; do
-  [ -x "$target" ] || continue
-  ran=$((ran + 1))
   name=$(basename "$target")
   corpus="fuzz/corpus/${name#fuzz_}"
-  work=$(mktemp -d)
-  [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+  mkdir "$work/$name"
+  [ -d "$corpus" ] && cp -r "$corpus"/. "$work/$name"/
   echo "fuzzing $name for ${seconds}s"
-  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 "$work" \
-    >"$work.log" 2>&1 || { tail -50 "$work.log"; echo "$name failed"; exit 1; }
-  rm -rf "$work" "$work.log"
+  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 "$work/$name" \
+    >"$work/$name.log" 2>&1 &
+  pids+=($!)
 done
-echo "fuzzing: all targets ran clean"
-echo "fuzz: $ran passed, 0 failed"
+failed=0
+for i in "${!targets[@]}"; do
+  name=$(basename "${targets[$i]}")
+  if ! wait "${pids[$i]}"; then
+    tail -50 "$work/$name.log"
+    echo "$name failed"
+    failed=$((failed + 1))
+  fi
+done
+echo "fuzz: $(( ${#targets[@]} - failed )) passed, $failed failed"
+[ "$failed" -eq 0 ]

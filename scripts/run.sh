@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and runs it.
+# Installs what is missing, builds the program and runs it. Only the program writes to
+# standard output; the installation and the build report on standard error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRELUNE_BUILD_TESTS=OFF -DMIRELUNE_BUILD_BENCH=OFF >/dev/null
-cmake --build build/release -j "$(nproc)"
-exec build/release/src/mirelune "$@"
+source scripts/lib.sh
+bash scripts/install-deps.sh >&2
+build_release mirelune >&2
+exec "$release_build_dir/src/mirelune" "$@"

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: the layering check of the includes and libraries
-# under src/, a normal build (unit, conformance and end-to-end tests), the Windows build
-# cross-compiled with mingw-w64 with its tests under Wine, the same suite but the
-# end-to-end tests under AddressSanitizer and UndefinedBehaviorSanitizer, and every fuzz
-# target for a bounded time.
+# under src/; the Release build that scripts/run.sh runs (unit, conformance and end-to-end
+# tests, run.sh itself included); the Windows build cross-compiled with mingw-w64 with its
+# tests under Wine; the suite without the end-to-end tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer and again under ThreadSanitizer; and every fuzz target for a
+# bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
 
 bash scripts/install-deps.sh
 
@@ -16,11 +18,10 @@ echo "== layering"
 python3 scripts/check_layering.py
 
 echo "== build"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/test -j "$jobs"
+build_release
 
 echo "== tests"
-ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 600
+ctest --test-dir "$release_build_dir" --output-on-failure -j "$jobs" --timeout 600
 
 echo "== Windows build (mingw-w64) and its tests under Wine"
 bash scripts/install-windows-deps.sh build/windows-libs
@@ -37,6 +38,15 @@ cmake --build build/asan -j "$jobs"
 echo "== tests with sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 900 -LE e2e
+
+echo "== build with ThreadSanitizer"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIRELUNE_SANITIZE_THREAD=ON -DMIRELUNE_BUILD_BENCH=OFF \
+  >/dev/null
+cmake --build build/tsan -j "$jobs"
+
+echo "== tests with ThreadSanitizer"
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 900 -LE e2e
 
 echo "== fuzz"
 CC=clang-16 CXX=clang++-16 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

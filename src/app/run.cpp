@@ -59,8 +59,6 @@ lumen::Plugin build_shell_plugin() {
 }  // namespace
 
 void run() {
-    support::set_current_thread_name("main");
-
     lumen::AppBuilder builder = lumen::new_app_builder();
     builder.add_plugin(plugins::dialog::init_dialog_plugin());
     builder.add_plugin(plugins::updater::build_updater_plugin({}));

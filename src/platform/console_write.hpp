@@ -1,16 +1,16 @@
 // Raw writes to the process's standard streams.
 #pragma once
 
+#include "platform/standard_streams.hpp"
+
 #include <string>
 #include <string_view>
 
 namespace platform {
 
-enum class StandardStream { Output, Error };
-
 struct WriteOutcome {
     bool ok = false;
-    bool no_handle = false;  // the process has no such stream
+    bool no_handle = false;  // the process has no such stream, or was started without it
     std::string error;       // the system's text when neither of the above
 };
 

@@ -1,6 +1,8 @@
 // Starting the installer of an update, which then replaces the program on its own.
 #pragma once
 
+#include "base/result.hpp"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,7 +17,8 @@ struct InstallerLaunch {
     std::string parameters;
 };
 
-// Starts the installer and returns at once. Whether it started is not reported.
-void start_installer(const InstallerLaunch& launch);
+// Starts the installer and returns at once, without waiting for it. The error is the
+// system's text when the installer could not be started.
+base::Status<std::string> start_installer(const InstallerLaunch& launch);
 
 }  // namespace platform

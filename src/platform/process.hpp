@@ -25,7 +25,8 @@ base::Result<std::filesystem::path, std::string> executable_path();
 std::vector<std::string> process_arguments();
 
 // Starts `program` with `arguments` as a detached process that inherits the standard
-// handles and the environment. No shell is involved: each argument is passed as is.
+// handles and the environment, with SIGPIPE at its default disposition. No shell is
+// involved: each argument is passed as is.
 base::Status<std::string> spawn_detached(const std::filesystem::path& program,
                                             const std::vector<std::string>& arguments);
 

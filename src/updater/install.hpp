@@ -1,5 +1,6 @@
 // The installer hand-over: find the installer in the verified package, run the
-// before-exit hook, start the installer and end the process with exit code 0.
+// before-exit hook, start the installer and end the process with exit code 0. On Linux a
+// failed start is reported on standard error before the exit.
 #pragma once
 
 #include "updater/pending_update.hpp"
@@ -13,13 +14,15 @@
 #include <filesystem>
 #include <functional>
 #include <span>
+#include <string>
 
 namespace updater {
 
 // What the hand-over reaches outside itself; the defaults are the system's.
 struct InstallEnvironment {
     std::filesystem::path temp_root = platform::temp_dir();
-    std::function<void(const platform::InstallerLaunch&)> start_installer = platform::start_installer;
+    std::function<base::Status<std::string>(const platform::InstallerLaunch&)> start_installer =
+        platform::start_installer;
     std::function<void(int)> exit_process = platform::exit_process_now;
 };
 

@@ -1,5 +1,6 @@
 #include "updater/install_arguments.hpp"
 
+#include "base/concat.hpp"
 #include "support/text/utf8.hpp"
 
 namespace updater {
@@ -66,7 +67,7 @@ std::vector<std::string> installer_arguments(const Installer& installer, Install
         args.insert(args.end(), installer_args.begin(), installer_args.end());
         return args;
     }
-    args = {"/i", "\"" + installer.path.string() + "\"", msi_mode_argument(mode), "/promptrestart"};
+    args = {"/i", base::concat({"\"", installer.path.string(), "\""}), msi_mode_argument(mode), "/promptrestart"};
     args.insert(args.end(), installer_args.begin(), installer_args.end());
     args.push_back("AUTOLAUNCHAPP=True");
     args.push_back(launch_app_args(process_args));

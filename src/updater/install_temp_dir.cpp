@@ -57,7 +57,8 @@ base::Result<std::filesystem::path, UpdateError> write_installer_file(const Pend
     auto folder = make_update_temp_dir(pending, temp_root);
     if (!folder) return base::err(std::move(folder).error());
     auto path = *folder / (pending.app_name + "-" + pending.version + "-installer" + std::string(extension));
-    auto file = platform::PrivateFileWriter::create(path);
+    // Owner-only, and executable so that the system can start it.
+    auto file = platform::PrivateFileWriter::create(path, /*executable=*/true);
     if (!file) return base::err(io_error(file.error()));
     if (auto written = file->write(bytes); !written) return base::err(io_error(written.error()));
     if (auto closed = file->close(); !closed) return base::err(io_error(closed.error()));

@@ -17,7 +17,8 @@ base::Result<std::filesystem::path, UpdateError> make_update_temp_dir(const Pend
                                                                           const std::filesystem::path& temp_root);
 
 // Writes the whole package as "<app>-<version>-installer<extension>" into a new update
-// temporary folder; `extension` is ".exe" or ".msi".
+// temporary folder, readable, writable and executable by the user only; `extension` is
+// ".exe" or ".msi".
 base::Result<std::filesystem::path, UpdateError> write_installer_file(const PendingUpdate& pending,
                                                                           std::span<const std::uint8_t> bytes,
                                                                           std::string_view extension,

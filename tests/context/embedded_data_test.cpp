@@ -1,6 +1,7 @@
 // The program's embedded front end and window icon against the built front end and the
 // rendered icons, checked with outside tools: brotli decodes the stored streams, openssl
 // hashes the scripts, ImageMagick and icnsutils read the icon files.
+#include "base/concat.hpp"
 #include "context/build_app_context.hpp"
 #include "context/embedded/default_window_icon.hpp"
 #include "context/embedded/embedded_assets.hpp"
@@ -56,7 +57,7 @@ std::map<std::string, Bytes> built_front_end() {
     std::map<std::string, Bytes> files;
     const fs::path root = MIRELUNE_FRONT_END_DIR;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file()) files["/" + entry.path().lexically_relative(root).generic_string()] = read_file(entry);
+        if (entry.is_regular_file()) files[base::concat({"/", entry.path().lexically_relative(root).generic_string()})] = read_file(entry);
     }
     return files;
 }

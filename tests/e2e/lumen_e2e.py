@@ -82,6 +82,10 @@ class Display:
             return ids[0] if ids else None
         return wait_until(found, timeout=timeout, what=f"window {title}")
 
+    def window_pid(self, wid):
+        """The process that owns the window, from its _NET_WM_PID property."""
+        return int(self.run("xprop", "-id", wid, "_NET_WM_PID").split("=")[1])
+
     def screenshot(self, path):
         self.run("import", "-window", "root", path, check=True)
 
@@ -149,27 +153,45 @@ def write(path, text, mode=None):
         os.chmod(path, mode)
 
 
+def lines(path):
+    """The lines of a file, none when it does not exist."""
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        return f.read().splitlines()
+
+
 class DefaultHandlerCapture:
     """Makes a capturing script the program's default handler for web, mail and phone
-    addresses (through its fresh XDG folders); `addresses()` lists what it was given."""
+    addresses (through its fresh XDG folders); `addresses()` lists what it was given. Each
+    recorder also writes the signals it ignores to its file's ".signals" companion."""
 
     SCHEMES = ("https", "http", "mailto", "tel")
+    RECORD = '#!/bin/sh\nprintf "%s\\n" "$1" >> "{0}"\ngrep ^SigIgn: /proc/self/status >> "{0}.signals"\n'
 
     def __init__(self, program):
+        self.program = program
         self.file = os.path.join(program.root, "captured.txt")
         script = os.path.join(program.root, "capture.sh")
-        write(script, f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{self.file}"\n', 0o755)
+        write(script, self.RECORD.format(self.file), 0o755)
         write(os.path.join(program.dirs["data"], "applications", "capture.desktop"),
               "[Desktop Entry]\nType=Application\nName=Capture\nNoDisplay=true\n"
               f"Exec={script} %u\nMimeType=" + "".join(f"x-scheme-handler/{s};" for s in self.SCHEMES) + "\n")
         write(os.path.join(program.dirs["config"], "mimeapps.list"),
               "[Default Applications]\n" + "".join(f"x-scheme-handler/{s}=capture.desktop\n" for s in self.SCHEMES))
 
+    def add_program(self, name):
+        """A recording program `name` first on the program's search path; its record file."""
+        bin_dir = os.path.join(self.program.root, "bin")
+        record = os.path.join(self.program.root, f"{name}.txt")
+        write(os.path.join(bin_dir, name), self.RECORD.format(record), 0o755)
+        path = self.program.env.get("PATH", "")
+        if not path.startswith(bin_dir + ":"):
+            self.program.env["PATH"] = bin_dir + ":" + path
+        return record
+
     def addresses(self):
-        if not os.path.exists(self.file):
-            return []
-        with open(self.file) as f:
-            return f.read().splitlines()
+        return lines(self.file)
 
 
 class _QuietHandler(http.server.BaseHTTPRequestHandler):

@@ -78,19 +78,38 @@ class MainWindowTest(WindowTestCase):
         self.assertEqual(len(line.encode()), 37)
         self.display.find_window()
 
-    def test_start_without_standard_output_goes_on(self):
-        program = Program("/bin/sh", self.display)
-        program.start(["-c", 'exec 1>&-; exec "$0"', PROGRAM])
-        self.program = program
-        self.display.find_window()
+    def test_a_standard_stream_started_closed_keeps_its_number_on_the_null_device(self):
+        # Otherwise the next descriptor the program opens takes that number and receives
+        # what is written to the stream, such as the update task's report on standard
+        # error right after start.
+        for fd in (1, 2):
+            with self.subTest(closed=fd):
+                program = Program("/bin/sh", self.display)
+                self.program = program.start(["-c", f'exec {fd}>&-; exec "$0"', PROGRAM])
+                wid = self.display.find_window()
+                pid = self.display.window_pid(wid)
+                self.assertEqual(os.readlink(f"/proc/{pid}/fd/{fd}"), "/dev/null")
+                self.display.run("xdotool", "windowactivate", "--sync", wid, "key", "alt+F4")
+                code, _, err = program.wait()
+                self.assertEqual(code, 0, err)
+                program.cleanup()
 
-    def test_failed_write_of_the_channel_line_is_fatal(self):
-        program = Program("/bin/sh", self.display)
-        program.start(["-c", 'exec 1>/dev/full; exec "$0"', PROGRAM])
-        self.program = program
-        code, _, err = program.wait()
-        self.assertEqual(code, 101)
-        self.assertIn("failed printing to stdout: No space left on device", err)
+    def test_failed_write_of_the_channel_line_is_fatal_on_the_named_main_thread(self):
+        read_end, broken_pipe = os.pipe()
+        os.close(read_end)
+        full = os.open("/dev/full", os.O_WRONLY)
+        for stdout, error in ((full, "No space left on device (os error 28)"),
+                              (broken_pipe, "Broken pipe (os error 32)")):
+            with self.subTest(error=error):
+                program = Program(PROGRAM, self.display, stdout=stdout)
+                self.program = program.start()
+                code, _, err = program.wait()
+                self.assertEqual(code, 101, err)
+                self.assertIn("thread 'main' failed at src/app/run.cpp:", err)
+                self.assertIn(f"\nfailed printing to stdout: {error}\n", err)
+                program.cleanup()
+        os.close(full)
+        os.close(broken_pipe)
 
     def test_unparsable_service_url_ends_with_101_and_two_reports(self):
         program = self.start(PROGRAM_BAD_URL)

@@ -1,13 +1,15 @@
 """The dialog, updater and shell plug-ins in the real program: "_blank" links reach the
-system's default handler (captured through a .desktop file), the page's alert and confirm
-go to the refused dialog commands, no page opens a second window, and an updater slice
-that does not read ends the program with 101."""
+system's default handler (captured through a .desktop file), the open command passes
+addresses and plain files but no program, option or launcher, and only to listed programs, the page's alert and confirm go
+to the refused dialog commands, no page opens a second window, and an updater slice that
+does not read ends the program with 101."""
 import json
 import os
+import tempfile
 import time
 import unittest
 
-from lumen_e2e import DefaultHandlerCapture, Program, WindowTestCase, wait_until
+from lumen_e2e import DefaultHandlerCapture, Program, WindowTestCase, lines, wait_until, write
 
 PROGRAM = os.environ["MIRELUNE_PROGRAM"]
 PROGRAM_INSECURE_ENDPOINT = os.environ["MIRELUNE_PROGRAM_INSECURE_ENDPOINT"]
@@ -92,6 +94,20 @@ window.addEventListener("load", async () => {
 });
 </script>"""
 
+# The open command called by the page itself, as a page script other than the link
+# script may: each case of OPEN_CASES (filled in by the test) in turn.
+OPEN_COMMANDS = r"""
+<script>""" + COMMON + r"""
+const cases = OPEN_CASES;
+window.addEventListener("load", async () => {
+  const results = {};
+  for (const [name, args] of Object.entries(cases)) {
+    results[name] = await settle(window.__LUMEN_INTERNALS__.invoke("plugin:shell|open", args));
+  }
+  await report(results);
+});
+</script>"""
+
 NO_BODY = """<?xml version="1.0" encoding="UTF-8"?>
 <html xmlns="http://www.w3.org/1999/xhtml"><head><title>no body</title></head>
 <div><a id="link" href="https://example.org/no-body" target="_blank">link</a></div>
@@ -154,6 +170,7 @@ class PluginsTest(WindowTestCase):
     @classmethod
     def server_routes(cls):
         pages = {"rules": html(RULES), "dialogs": html(DIALOGS), "new_windows": html(NEW_WINDOWS),
+                 "open_commands": html(OPEN_COMMANDS.replace("OPEN_CASES", json.dumps(cls.open_cases()))),
                  "to_evil": html('<script>location.replace("https://evil.example/");</script>')}
         for target in ("_blank", "_self", "_BLANK"):
             pages["click" + target] = html(REAL_CLICK % target)
@@ -173,13 +190,15 @@ class PluginsTest(WindowTestCase):
         }
 
     def start(self, scenario, executable=PROGRAM):
-        """Starts the program with a default handler for web, mail and phone addresses that
-        appends each address it is given to a file."""
+        """Starts the program with a default handler for web, mail and phone addresses, and
+        a firefox first on the search path, that each append the address they are given to
+        a file, and the signals they ignore to that file's ".signals" companion."""
         if self.program:
             self.program.cleanup()
         type(self).scenario = scenario
         program = Program(executable, self.display)
         self.capture = DefaultHandlerCapture(program)
+        self.firefox_file = self.capture.add_program("firefox")
         self.program = program.start()
         return program
 
@@ -243,13 +262,73 @@ class PluginsTest(WindowTestCase):
                 for case, was_prevented in prevented.items():
                     self.assertEqual(was_prevented, case in expected, case)
                 if origin == "https://app.mirelune.com":
-                    wait_until(lambda: len(self.captured()) >= len(expected), what="every sent address")
+                    opened = sorted(expected.values())
+                    wait_until(lambda: len(self.captured()) >= len(opened), what="every opened address")
                     time.sleep(0.5)
-                    self.assertEqual(sorted(self.captured()), sorted(expected.values()))
+                    self.assertEqual(sorted(self.captured()), opened)
                 else:
                     # Refused by the grant check: nothing opens, and the page stays.
                     time.sleep(2)
                     self.assertEqual(self.captured(), [])
+
+    # Programs and launchers a page might try to start through the open command; each
+    # touches the marker if it ever runs.
+    TRAPS = tempfile.mkdtemp(prefix="mirelune-open-traps-")
+    MARKER = os.path.join(TRAPS, "marker")
+    REFUSED_OPENS = {
+        "python_option": ({"path": f"-cimport pathlib; pathlib.Path('{MARKER}').write_text('x')", "with": "python3"},
+                          "path", "it begins with \"-\""),
+        "perl_option": ({"path": f"-eopen(F, '>{MARKER}')", "with": "perl"}, "path", "it begins with \"-\""),
+        "sh_option": ({"path": f"-ctouch {MARKER}", "with": "sh"}, "path", "it begins with \"-\""),
+        "browser_option": ({"path": "--new-instance", "with": "firefox"}, "path", "it begins with \"-\""),
+        "sh_script": ({"path": f"{TRAPS}/run.txt", "with": "sh"}, "program", None),
+        "env_program": ({"path": "https://example.org/env", "with": "env"}, "program", None),
+        "python_program": ({"path": "https://example.org/py", "with": "python3"}, "program", None),
+        "absolute_program": ({"path": "https://example.org/abs", "with": "/usr/bin/env"}, "program", None),
+        "relative_program": ({"path": "https://example.org/rel", "with": "./firefox"}, "program", None),
+        "executable_path": ({"path": f"{TRAPS}/run.sh"}, "path", "it names an executable file"),
+        "executable_address": ({"path": f"file://{TRAPS}/run.sh"}, "path", "it names an executable file"),
+        "system_program": ({"path": "/bin/sh"}, "path", "it names an executable file"),
+        "launcher_path": ({"path": f"{TRAPS}/run.desktop"}, "path", "it names a launcher"),
+        "launcher_address": ({"path": f"file://{TRAPS}/run.desktop", "with": "gio"}, "path", "it names a launcher"),
+        "folder": ({"path": TRAPS}, "path", "it names a folder"),
+    }
+    OPENED = {"default_handler": {"path": "https://example.org/default"},
+              "phone": {"path": "tel:+4930123"},
+              "listed_program": {"path": "https://example.org/listed", "with": "firefox"}}
+
+    @classmethod
+    def open_cases(cls):
+        return {**{name: args for name, (args, _, _) in cls.REFUSED_OPENS.items()}, **cls.OPENED}
+
+    def test_open_refuses_programs_options_and_launchers_and_opens_addresses(self):
+        write(os.path.join(self.TRAPS, "run.sh"), f"#!/bin/sh\ntouch {self.MARKER}\n", 0o755)
+        write(os.path.join(self.TRAPS, "run.txt"), f"touch {self.MARKER}\n", 0o644)
+        write(os.path.join(self.TRAPS, "run.desktop"),
+              f"[Desktop Entry]\nType=Application\nName=Run\nExec=touch {self.MARKER}\n", 0o644)
+        self.start("open_commands")
+        [(_, results)] = self.reports()
+        listed = "firefox, chromium, google-chrome, xdg-open, gio"
+        for name, (args, refused_part, reason) in self.REFUSED_OPENS.items():
+            with self.subTest(case=name):
+                if refused_part == "path":
+                    text = f"the path `{args['path']}` is not allowed: {reason}"
+                else:
+                    text = f"the program `{args['with']}` is not allowed by the open scope: `with` must be one of {listed}"
+                self.assertEqual(results[name], {"state": "rejected", "value": text})
+        for name in self.OPENED:
+            self.assertEqual(results[name], {"state": "resolved", "value": None}, name)
+        self.assertEqual(wait_until(lambda: lines(self.firefox_file), what="firefox"),
+                         ["https://example.org/listed"])
+        wait_until(lambda: len(self.captured()) >= 2, what="the default handler")
+        self.assertEqual(sorted(self.captured()), ["https://example.org/default", "tel:+4930123"])
+        time.sleep(1)
+        self.assertFalse(os.path.exists(self.MARKER), "no refused open ran anything")
+        # Both were started with the default disposition of SIGPIPE (signal 13), which the
+        # program itself ignores.
+        ignored = {started: wait_until(lambda: lines(started + ".signals"), what="the ignored signals")[0]
+                   for started in (self.firefox_file, self.capture.file)}
+        self.assertEqual([line for line in ignored.values() if int(line.split()[1], 16) & (1 << 12)], [], ignored)
 
     def test_a_page_without_a_body_gets_no_link_handler(self):
         self.start("no_body")

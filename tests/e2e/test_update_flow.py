@@ -1,8 +1,8 @@
 """The update task in the real program: the shipped empty endpoint list, and a variant whose
 endpoint is the test update server and whose public key is a throwaway test key. The confirm
 dialog is answered with the keyboard; the package is a ZIP archive whose installer is a script
-that records its arguments (installers written from the package itself are private files the
-system cannot run here, while an archive entry keeps its executable mode)."""
+that records its arguments (an installer that is the package itself begins with MZ, a program
+format Linux does not run, while an archive entry can be a script)."""
 import base64
 import io
 import json

@@ -1,4 +1,4 @@
-// The shell plug-in's commands: open through a named program or refused by the scope,
+// The shell plug-in's commands: open through a listed program or refused by the scope,
 // argument errors, the refused process commands, and a handler used before set-up.
 #include "lumen/bridge/bridge_fixtures.hpp"
 #include "plugins/shell/shell_commands.hpp"
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -44,15 +45,25 @@ protected:
                   ("shell-commands-" + std::to_string(::getpid()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder_);
-        // Records how many arguments it got and each of them, one a line.
-        script_ = folder_ / "record.sh";
-        std::ofstream(script_) << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > \"$0.out\"\n";
-        std::filesystem::permissions(script_, std::filesystem::perms::owner_all);
+        // Listed programs that record how many arguments they got and each of them, one a
+        // line, found first on the search path.
+        for (const char* name : {"firefox", "gio"}) {
+            const auto program = folder_ / name;
+            std::ofstream(program) << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } > \"$0.out\"\n";
+            std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        }
+        const char* search_path = std::getenv("PATH");
+        saved_path_ = search_path != nullptr ? search_path : "";
+        ::setenv("PATH", (folder_.string() + ":" + saved_path_).c_str(), 1);
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    void TearDown() override {
+        ::setenv("PATH", saved_path_.c_str(), 1);
+        std::filesystem::remove_all(folder_);
+    }
 
-    std::string recorded(std::chrono::milliseconds wait = std::chrono::seconds(5)) const {
-        const auto out = std::filesystem::path(script_.string() + ".out");
+    // What the listed program `name` recorded; empty when it did not run within `wait`.
+    std::string recorded(std::chrono::milliseconds wait = std::chrono::seconds(5), const char* name = "firefox") const {
+        const auto out = folder_ / (std::string(name) + ".out");
         for (auto waited = std::chrono::milliseconds(0); waited < wait; waited += std::chrono::milliseconds(20)) {
             if (std::filesystem::exists(out)) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -66,13 +77,13 @@ protected:
     }
 
     std::filesystem::path folder_;
-    std::filesystem::path script_;
+    std::string saved_path_;
     lumen::ApplicationHandle app_ = testing::idle_app();
 };
 
 TEST_F(ShellCommandsTest, OpenWithAProgramStartsItWithThePathAsItsOneArgument) {
     const std::string path = "https://a.example/?q=1;touch pwned&x=$(id) 'quoted'";
-    const Answer answer = call(*shell_state(app_), "open", json{{"path", path}, {"with", script_.string()}});
+    const Answer answer = call(*shell_state(app_), "open", json{{"path", path}, {"with", "firefox"}});
     ASSERT_TRUE(answer.taken);
     EXPECT_EQ(answer.only().status, lumen::ReplyStatus::Ok);
     EXPECT_TRUE(answer.only().value.is_null());
@@ -82,19 +93,93 @@ TEST_F(ShellCommandsTest, OpenWithAProgramStartsItWithThePathAsItsOneArgument) {
 
 TEST_F(ShellCommandsTest, ScopeRefusesAPathBeforeAnythingIsStarted) {
     const auto state = shell_state(app_, R"({"open": true})");
-    const Answer refused = call(*state, "open", json{{"path", "file:///etc/passwd"}, {"with", script_.string()}});
+    const Answer refused = call(*state, "open", json{{"path", "file:///etc/passwd"}, {"with", "firefox"}});
     EXPECT_EQ(refused.only().status, lumen::ReplyStatus::Error);
     EXPECT_EQ(refused.only().value,
               R"(the path `file:///etc/passwd` is not allowed by the open scope `^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+`)");
     EXPECT_EQ(recorded(std::chrono::milliseconds(300)), "");
 
-    const Answer allowed = call(*state, "open", json{{"path", "mailto:ab@example.com"}, {"with", script_.string()}});
+    const Answer allowed = call(*state, "open", json{{"path", "mailto:ab@example.com"}, {"with", "firefox"}});
     EXPECT_EQ(allowed.only().status, lumen::ReplyStatus::Ok);
     EXPECT_EQ(recorded(), "1\nmailto:ab@example.com\n");
 }
 
+// Without an open scope every address of a scheme other than "file" passes, and local
+// files only when an application opens them: programs, launchers and folders are refused,
+// whether named by path, by "file:" address or through a link. `with` names one of the
+// listed programs; a text setting replaces the rules by its pattern.
+TEST_F(ShellCommandsTest, WithoutAnOpenScopeAddressesAndPlainFilesReachOnlyListedPrograms) {
+    namespace fs = std::filesystem;
+    const std::string listed = "firefox, chromium, google-chrome, xdg-open, gio";
+    const std::string dir = folder_.string();
+    std::ofstream(folder_ / "notes.txt") << "notes\n";
+    std::ofstream(folder_ / "tool") << "#!/bin/sh\ntouch \"$0.ran\"\n";
+    fs::permissions(folder_ / "tool", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_exec);
+    std::ofstream(folder_ / "app.desktop") << "[Desktop Entry]\nType=Application\nExec=touch ran\n";
+    fs::create_directory(folder_ / "sub");
+    fs::create_symlink(folder_ / "tool", folder_ / "tool-link.txt");
+    fs::create_symlink(folder_ / "app.desktop", folder_ / "app-link.txt");
+    const auto refused = [](const std::string& path, const char* reason) {
+        return "the path `" + path + "` is not allowed: " + reason;
+    };
+    const struct {
+        const char* slice;
+        std::string path;
+        const char* with;
+        std::string outcome;  // what the program recorded, or the refusal
+    } cases[] = {
+        {"null", "https://a.example/x", "firefox", "1\nhttps://a.example/x\n"},
+        {"null", "mailto:ab@example.com", "gio", "2\nopen\nmailto:ab@example.com\n"},
+        {"null", "tel:+4930123", "firefox", "1\ntel:+4930123\n"},
+        {R"({"open": false})", "smb://server/share", "firefox", "1\nsmb://server/share\n"},
+        {"null", dir + "/notes.txt", "firefox", "1\n" + dir + "/notes.txt\n"},
+        {"null", "file://" + dir + "/notes.txt", "firefox", "1\nfile://" + dir + "/notes.txt\n"},
+        {"null", dir + "/tool", "firefox", refused(dir + "/tool", "it names an executable file")},
+        {"null", "file://" + dir + "/tool", "firefox", refused("file://" + dir + "/tool", "it names an executable file")},
+        {"null", "/bin/sh", "firefox", refused("/bin/sh", "it names an executable file")},
+        {"null", dir + "/tool-link.txt", "firefox", refused(dir + "/tool-link.txt", "it names an executable file")},
+        {"null", dir + "/app.desktop", "firefox", refused(dir + "/app.desktop", "it names a launcher")},
+        {"null", "file://" + dir + "/app.desktop", "gio", refused("file://" + dir + "/app.desktop", "it names a launcher")},
+        {"null", dir + "/app-link.txt", "firefox", refused(dir + "/app-link.txt", "it names a launcher")},
+        {"null", dir + "/sub", "firefox", refused(dir + "/sub", "it names a folder")},
+        {"null", "file://" + dir + "/sub/", "firefox", refused("file://" + dir + "/sub/", "it names a folder")},
+        {"null", dir + "/missing.txt", "firefox", refused(dir + "/missing.txt", "it names no existing file")},
+        {"null", "file://other.example/etc/hostname", "firefox",
+         refused("file://other.example/etc/hostname", "it names a file on another host")},
+        {"null", "-cimport os; os.system('touch ran')", "firefox",
+         refused("-cimport os; os.system('touch ran')", "it begins with \"-\"")},
+        {R"({"open": ".*"})", "--new-instance", "firefox", refused("--new-instance", "it begins with \"-\"")},
+        {"null", "https://a.example/", "sh",
+         "the program `sh` is not allowed by the open scope: `with` must be one of " + listed},
+        {"null", "https://a.example/", "/usr/bin/firefox",
+         "the program `/usr/bin/firefox` is not allowed by the open scope: `with` must be one of " + listed},
+        {"null", "https://a.example/", "Firefox",
+         "the program `Firefox` is not allowed by the open scope: `with` must be one of " + listed},
+        {R"({"open": "file:///srv/.*"})", "file:///srv/a", "firefox", "1\nfile:///srv/a\n"},
+        {R"({"open": "file:///srv/.*"})", "https://a.example/", "firefox",
+         "the path `https://a.example/` is not allowed by the open scope `^file:///srv/.*$`"},
+        {R"({"open": "file:///srv/.*"})", "file:///srv/a", "./firefox",
+         "the program `./firefox` is not allowed by the open scope: `with` must be one of " + listed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.slice) + " " + c.path + " with " + c.with);
+        lumen::ApplicationHandle app = testing::idle_app();
+        const Answer answer = call(*shell_state(app, c.slice), "open", json{{"path", c.path}, {"with", c.with}});
+        ASSERT_EQ(answer.replies->responses.size(), 1u);
+        const bool started = answer.only().status == lumen::ReplyStatus::Ok;
+        const std::string name = std::string(c.with) == "gio" ? "gio" : "firefox";
+        EXPECT_EQ(started ? recorded(std::chrono::seconds(5), name.c_str()) : answer.only().value.get<std::string>(),
+                  c.outcome);
+        std::filesystem::remove(folder_ / (name + ".out"));
+    }
+    EXPECT_EQ(recorded(std::chrono::milliseconds(300)) + recorded(std::chrono::milliseconds(1), "gio"), "")
+        << "a refused open started nothing";
+    EXPECT_FALSE(fs::exists(folder_ / "tool.ran"));
+}
+
 TEST_F(ShellCommandsTest, OpenAnswersArgumentAndStartErrors) {
     const auto state = shell_state(app_);
+    ::setenv("PATH", folder_.c_str(), 1);  // holds no chromium
     const struct {
         lumen::CommandPayload payload;
         std::string error;
@@ -104,8 +189,8 @@ TEST_F(ShellCommandsTest, OpenAnswersArgumentAndStartErrors) {
         {json{{"path", "https://a.example/"}, {"with", true}},
          "invalid args `with` for command `open`: invalid type: boolean `true`, expected a borrowed string"},
         {lumen::CommandBytes{1, 2}, "invalid args `path` for command `open`: command open expected a value for key path but the IPC call used a bytes payload"},
-        {json{{"path", "https://a.example/"}, {"with", "no-such-program-anywhere"}},
-         "failed to open `https://a.example/` with `no-such-program-anywhere`: program not found"},
+        {json{{"path", "https://a.example/"}, {"with", "chromium"}},
+         "failed to open `https://a.example/` with `chromium`: program not found"},
     };
     for (const auto& c : cases) {
         const Answer answer = call(*state, "open", c.payload);
@@ -119,7 +204,7 @@ TEST_F(ShellCommandsTest, OpenAnswersArgumentAndStartErrors) {
 TEST_F(ShellCommandsTest, ProcessCommandsAreRefusedNamingTheCommandAndOthersDeclined) {
     const auto state = shell_state(app_);
     for (const char* command : {"execute", "spawn", "stdin_write", "kill"}) {
-        const Answer answer = call(*state, command, json{{"program", script_.string()}, {"args", json::array()}});
+        const Answer answer = call(*state, command, json{{"program", (folder_ / "firefox").string()}, {"args", json::array()}});
         ASSERT_TRUE(answer.taken) << command;
         EXPECT_EQ(answer.only().status, lumen::ReplyStatus::Error);
         EXPECT_EQ(answer.only().value,
@@ -134,15 +219,15 @@ TEST_F(ShellCommandsTest, ProcessCommandsAreRefusedNamingTheCommandAndOthersDecl
 TEST_F(ShellCommandsTest, HandlerFindsTheStateStoredAtSetUp) {
     const ShellPluginHooks hooks = make_shell_plugin_hooks();
     auto replies = std::make_shared<Replies>();
-    auto before = bridge_test::invocation(replies, "open", json{{"path", "x"}, {"with", script_.string()}});
+    auto before = bridge_test::invocation(replies, "open", json{{"path", "https://a.example/"}, {"with", "firefox"}});
     EXPECT_TRUE(hooks.command_handler(before));
     EXPECT_EQ(replies->responses.at(0).value, "the shell plug-in has not been set up");
 
     ASSERT_TRUE(hooks.set_up(app_, nullptr));
-    auto after = bridge_test::invocation(replies, "open", json{{"path", "x"}, {"with", script_.string()}});
+    auto after = bridge_test::invocation(replies, "open", json{{"path", "https://a.example/"}, {"with", "firefox"}});
     EXPECT_TRUE(hooks.command_handler(after));
     EXPECT_EQ(replies->responses.at(1).status, lumen::ReplyStatus::Ok);
-    EXPECT_EQ(recorded(), "1\nx\n");
+    EXPECT_EQ(recorded(), "1\nhttps://a.example/\n");
 }
 
 }  // namespace

@@ -334,7 +334,10 @@ TEST_F(PackageDownload, HandsOnlyAVerifiedPackageToTheInstaller) {
     std::vector<platform::InstallerLaunch> launches;
     std::vector<int> exits;
     const InstallEnvironment environment{work_.path(),
-                                         [&](const platform::InstallerLaunch& l) { launches.push_back(l); },
+                                         [&](const platform::InstallerLaunch& l) {
+                                             launches.push_back(l);
+                                             return base::ok();
+                                         },
                                          [&](int code) { exits.push_back(code); }};
 
     ASSERT_TRUE(download_and_install_update(pending, progress_.on_chunk(), progress_.on_finished(), environment));

@@ -53,6 +53,7 @@ protected:
         environment.start_installer = [this](const platform::InstallerLaunch& started) {
             events.push_back("start installer");
             launch = started;
+            return base::ok();
         };
         environment.exit_process = [this](int code) { events.push_back("exit " + std::to_string(code)); };
     }
@@ -101,7 +102,7 @@ TEST_F(InstallUpdate, ExecutableIsWrittenPrivatelyAsTheInstallerAndStarted) {
     EXPECT_EQ(permissions_of(folders[0]), 0700u);
     const auto installer = folders[0] / "Mirelune-0.2.0-installer.exe";
     EXPECT_EQ(updater_test::read_file(installer), package);
-    EXPECT_EQ(permissions_of(installer), 0600u);
+    EXPECT_EQ(permissions_of(installer), 0700u);
 
     EXPECT_EQ(launch.file, installer);
     EXPECT_EQ(launch.parameters, "/P /R /UPDATE /ARGS");
@@ -264,6 +265,34 @@ TEST_F(RealHandOver, MsiPackageIsStartedWithMsiexecFromTheSearchPath) {
     EXPECT_EQ(wait_for_arguments(bin / "arguments.txt"),
               (std::vector<std::string>{"/i", "\"" + installer.string() + "\"", "/passive", "/promptrestart",
                                         "AUTOLAUNCHAPP=True", "LAUNCHAPPARGS=\"--flag \"\"two words\"\"\""}));
+}
+
+// On Linux a start that fails is reported on standard error; the process still ends with
+// exit code 0, as after a started hand-over.
+TEST_F(RealHandOver, AFailedStartIsReportedAndTheProcessEnds) {
+    const struct {
+        std::string package;
+        std::string report;
+    } cases[] = {
+        // Written executable, the file reaches the system, which cannot run an MZ program.
+        {"MZ" + std::string("setup program"),
+         "failed to start the installer `[^`]*/Mirelune-0\\.2\\.0-installer\\.exe`: Exec format error\n"},
+        {kMsiHeader + "package", "failed to start the installer `msiexec\\.exe`: `msiexec\\.exe` was not found on "
+                                 "the search path\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                ::unsetenv("SYSTEMROOT");
+                ::setenv("PATH", temp.path().c_str(), 1);
+                updater::InstallEnvironment environment;
+                environment.temp_root = temp.path();
+                auto pending = pending_update();
+                (void)updater::install_update(pending, bytes_of(c.package), environment);
+                std::_Exit(3);
+            },
+            ::testing::ExitedWithCode(0), c.report);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "updater/minisign_tool.hpp"
 #include "updater/temp_folder.hpp"
+#include "base/concat.hpp"
 
 #include <gtest/gtest.h>
 
@@ -66,10 +67,9 @@ TEST_P(SignedPackage, AnotherKeyFailsOnItsKeyId) {
 }
 
 TEST_P(SignedPackage, AlteredTrustedCommentFails) {
-    std::string altered = signature_file;
     const std::string prefix = "\ntrusted comment: ";
-    const auto at = altered.find(prefix) + prefix.size();
-    altered.insert(at, "x");
+    const auto at = signature_file.find(prefix) + prefix.size();
+    const std::string altered = base::concat({signature_file.substr(0, at), "x", signature_file.substr(at)});
     EXPECT_EQ(carried_kind(package, updater_test::base64_of(altered), pubkey_b64), "InvalidGlobalSignature");
 }
 

@@ -63,7 +63,10 @@ protected:
         pending.version = "0.2.0";
         pending.process_args = {"C:\\Program Files\\Mirelune\\mirelune.exe", "--flag"};
         environment.temp_root = temp_root;
-        environment.start_installer = [this](const platform::InstallerLaunch& started) { launch = started; };
+        environment.start_installer = [this](const platform::InstallerLaunch& started) -> base::Status<std::string> {
+            launch = started;
+            return base::ok();
+        };
         environment.exit_process = [this](int code) { exit_code = code; };
     }
 

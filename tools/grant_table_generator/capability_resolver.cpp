@@ -2,6 +2,7 @@
 
 #include "context/permissions/module_declarations.hpp"
 #include "context/permissions/permission_naming.hpp"
+#include "base/concat.hpp"
 
 #include <string_view>
 
@@ -15,8 +16,7 @@ base::Status<std::string> resolve(std::string_view reference, ResolvedKeys& keys
 base::Status<std::string> resolve_in_group(const permissions::BundleGroupDeclaration& group,
                                               std::string_view name, ResolvedKeys& keys) {
     if (name != permissions::kDefaultBundleId) {
-        return base::err("\"" + std::string(group.manifest_key) + "\" has no permission \"" +
-                            std::string(name) + "\"");
+        return base::err(base::concat({"\"", group.manifest_key, "\" has no permission \"", name, "\""}));
     }
     for (std::string_view member : group.member_modules) {
         if (auto status = resolve(permissions::bundle_reference(member, permissions::kDefaultBundleId), keys);
@@ -45,14 +45,13 @@ base::Status<std::string> resolve_in_module(const permissions::ModuleDeclaration
             return base::ok();
         }
     }
-    return base::err("\"" + std::string(module.manifest_key) + "\" has no permission \"" + std::string(name) +
-                        "\"");
+    return base::err(base::concat({"\"", module.manifest_key, "\" has no permission \"", name, "\""}));
 }
 
 base::Status<std::string> resolve(std::string_view reference, ResolvedKeys& keys) {
     const auto colon = reference.rfind(':');
     if (colon == std::string_view::npos) {
-        return base::err("permission \"" + std::string(reference) + "\" names no manifest");
+        return base::err(base::concat({"permission \"", reference, "\" names no manifest"}));
     }
     const std::string_view manifest_key = reference.substr(0, colon);
     const std::string_view name = reference.substr(colon + 1);
@@ -62,8 +61,7 @@ base::Status<std::string> resolve(std::string_view reference, ResolvedKeys& keys
     if (const auto* module = permissions::find_module_declaration(manifest_key)) {
         return resolve_in_module(*module, name, keys);
     }
-    return base::err("no manifest \"" + std::string(manifest_key) + "\" for permission \"" +
-                        std::string(reference) + "\"");
+    return base::err(base::concat({"no manifest \"", manifest_key, "\" for permission \"", reference, "\""}));
 }
 
 }  // namespace

@@ -14,9 +14,12 @@ base::Result<UrlPattern, UrlPatternError> parse_url_pattern(std::string_view tex
     auto init = support::urlpattern::parse_constructor_string(well_formed, support::urlpattern::UnnamedPort::Absent);
     if (!init.ok()) return base::err(std::move(init).error());
     if (!init->protocol) return base::err(UrlPatternError{"origin pattern '" + well_formed + "' names no scheme"});
-    if (!init->search || init->search->empty()) init->search = "*";
-    if (!init->hash || init->hash->empty()) init->hash = "*";
-    if (!init->pathname || init->pathname->empty() || *init->pathname == "/") init->pathname = "*";
+    // A whole new string rather than assigning the literal: GCC 12 at -O3 reports a false
+    // -Wrestrict overlap inside std::string's assignment of a one-character literal.
+    const std::string any = "*";
+    if (!init->search || init->search->empty()) init->search = any;
+    if (!init->hash || init->hash->empty()) init->hash = any;
+    if (!init->pathname || init->pathname->empty() || *init->pathname == "/") init->pathname = any;
     return UrlPattern::create(*init);
 }
 

@@ -9,6 +9,10 @@ namespace platform {
 WriteOutcome write_standard_stream(StandardStream stream, std::string_view text) {
     const int fd = stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO;
     WriteOutcome outcome;
+    if (!has_standard_stream(stream)) {
+        outcome.no_handle = true;
+        return outcome;
+    }
     while (!text.empty()) {
         const ssize_t written = ::write(fd, text.data(), text.size());
         if (written < 0) {

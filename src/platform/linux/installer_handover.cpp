@@ -1,17 +1,18 @@
 #include "platform/installer_handover.hpp"
 
 #include "platform/process.hpp"
+#include "base/concat.hpp"
 
 namespace platform {
 
-void start_installer(const InstallerLaunch& launch) {
+base::Status<std::string> start_installer(const InstallerLaunch& launch) {
     std::filesystem::path program = launch.file;
     if (!program.has_parent_path()) {
         auto found = find_on_search_path(program.string());
-        if (!found) return;
+        if (!found) return base::err(base::concat({"`", program.string(), "` was not found on the search path"}));
         program = std::move(*found);
     }
-    (void)spawn_detached(program, launch.arguments);
+    return spawn_detached(program, launch.arguments);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/process.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
@@ -68,8 +69,16 @@ base::Status<std::string> spawn_detached(const std::filesystem::path& program,
     }
     if (middle == 0) {
         ::setsid();
+        // The program starts with SIGPIPE at its default, not ignored as here.
+        posix_spawnattr_t attributes;
+        ::posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        ::sigemptyset(&defaults);
+        ::sigaddset(&defaults, SIGPIPE);
+        ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
         pid_t grandchild = 0;
-        const int rc = ::posix_spawn(&grandchild, argv[0], nullptr, nullptr, argv.data(), environ);
+        const int rc = ::posix_spawn(&grandchild, argv[0], nullptr, &attributes, argv.data(), environ);
         (void)!::write(status_pipe[1], &rc, sizeof rc);
         ::_exit(0);
     }

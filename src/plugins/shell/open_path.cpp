@@ -2,34 +2,36 @@
 
 #include "platform/default_handler.hpp"
 #include "platform/process.hpp"
-
-#include <filesystem>
+#include "plugins/shell/open_with_programs.hpp"
+#include "plugins/shell/unscoped_open_target.hpp"
 
 namespace plugins::shell {
 
-namespace {
-
-std::optional<std::filesystem::path> locate_program(const std::string& name) {
-    if (name.find('/') != std::string::npos) return std::filesystem::path(name);
-    return platform::find_on_search_path(name);
-}
-
-}  // namespace
-
 base::Status<std::string> open_path(const ShellState& state, const std::string& path,
                                        const std::optional<std::string>& with) {
-    if (state.open_scope && !state.open_scope->matches(path)) {
-        return base::err("the path `" + path + "` is not allowed by the open scope `" +
-                            state.open_scope->source() + "`");
+    // Never an option of the program that opens it.
+    if (!path.empty() && path.front() == '-') return base::err("the path `" + path + "` is not allowed: it begins with \"-\"");
+    if (state.open_scope) {
+        if (!state.open_scope->matches(path)) {
+            return base::err("the path `" + path + "` is not allowed by the open scope `" + state.open_scope->source() +
+                             "`");
+        }
+    } else if (auto allowed = check_unscoped_open_target(path); !allowed) {
+        return base::err("the path `" + path + "` is not allowed: " + allowed.error());
     }
     if (!with) {
         auto opened = platform::open_with_default_handler(path);
         if (!opened) return base::err("failed to open `" + path + "`: " + opened.error());
         return base::ok();
     }
-    const auto program = locate_program(*with);
+    const OpenWithProgram* listed = find_open_with_program(*with);
+    if (listed == nullptr) {
+        return base::err("the program `" + *with + "` is not allowed by the open scope: `with` must be one of " +
+                            open_with_program_names());
+    }
+    const auto program = platform::find_on_search_path(*with);
     if (!program) return base::err("failed to open `" + path + "` with `" + *with + "`: program not found");
-    auto started = platform::spawn_detached(*program, {path});
+    auto started = platform::spawn_detached(*program, listed->arguments_for(path));
     if (!started) return base::err("failed to open `" + path + "` with `" + *with + "`: " + started.error());
     return base::ok();
 }

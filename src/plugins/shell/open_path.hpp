@@ -1,5 +1,5 @@
-// The shell's open command: an address or path handed to the system's default handler,
-// or to a named program as its one argument.
+// The shell's open command: an address handed to the system's default handler, or to a
+// listed web browser or desktop opener.
 #pragma once
 
 #include "plugins/shell/shell_state.hpp"
@@ -10,9 +10,10 @@
 
 namespace plugins::shell {
 
-// Refused when the open scope has a pattern that `path` does not match. A program named
-// without a folder is looked up on the search path; it is started directly, never through
-// a shell.
+// Refused when `path` does not match the open scope's pattern, or, when the settings give
+// none, the web, mail and phone pattern of the setting `true`; and when `with` names a
+// program that is not listed in open_with_programs.hpp. A listed program is looked up on
+// the search path and started directly, never through a shell.
 base::Status<std::string> open_path(const ShellState& state, const std::string& path,
                                        const std::optional<std::string>& with);
 

@@ -2,6 +2,7 @@
 
 #include "lumen/bridge/json_value_description.hpp"
 #include "plugins/shell/open_pattern.hpp"
+#include "base/concat.hpp"
 
 namespace plugins::shell {
 
@@ -16,7 +17,7 @@ base::Result<ShellSettings, std::string> read_shell_settings(const nlohmann::jso
         return settings;
     }
     if (open->is_string()) {
-        settings.open_pattern = "^" + open->get<std::string>() + "$";
+        settings.open_pattern = base::concat({"^", open->get<std::string>(), "$"});
         return settings;
     }
     return base::err("invalid type for `open`: " + lumen::describe_json_value(*open) +

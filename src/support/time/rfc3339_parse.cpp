@@ -1,6 +1,7 @@
 // RFC 3339 date-time parser (section 5.6 grammar, section 5.7 ranges).
 #include "support/time/civil_date.hpp"
 #include "support/time/rfc3339.hpp"
+#include "base/concat.hpp"
 
 namespace support::time {
 namespace {
@@ -125,7 +126,7 @@ private:
     }
 
     static std::string two_digits(int value) {
-        return value >= 0 && value < 10 ? "0" + std::to_string(value) : std::to_string(value);
+        return value >= 0 && value < 10 ? base::concat({"0", std::to_string(value)}) : std::to_string(value);
     }
 
     bool set_error(std::string message) {

@@ -103,7 +103,9 @@ std::string generate_pattern_string(const PartList& parts, const PatternOptions&
                 result += escape_pattern_string(part.value);
                 continue;
             }
-            result += "{" + escape_pattern_string(part.value) + "}";
+            result += "{";
+            result += escape_pattern_string(part.value);
+            result += "}";
             result += modifier_text(part.modifier);
             continue;
         }
@@ -129,7 +131,9 @@ std::string generate_pattern_string(const PartList& parts, const PatternOptions&
         if (part.type == PartType::Regexp) {
             result += "(" + part.value + ")";
         } else if (part.type == PartType::SegmentWildcard && !custom_name) {
-            result += "(" + generate_segment_wildcard_regexp(options) + ")";
+            result += "(";
+            result += generate_segment_wildcard_regexp(options);
+            result += ")";
         } else if (part.type == PartType::FullWildcard) {
             if (!custom_name && (previous == nullptr || previous->type == PartType::FixedText ||
                                  previous->modifier != PartModifier::None || needs_grouping || !part.prefix.empty())) {

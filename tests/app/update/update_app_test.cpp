@@ -59,6 +59,7 @@ protected:
         hooks.install_environment.temp_root = temp.path();
         hooks.install_environment.start_installer = [this](const platform::InstallerLaunch& launch) {
             launches.push_back(launch);
+            return base::ok();
         };
         hooks.install_environment.exit_process = [this](int code) { exit_codes.push_back(code); };
         hooks.restart = [this](const lumen::ApplicationHandle&) { ++restarts; };

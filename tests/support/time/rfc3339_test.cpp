@@ -1,4 +1,5 @@
 #include "support/time/rfc3339.hpp"
+#include "base/concat.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,8 @@ using support::time::parse_rfc3339;
 using support::time::Timestamp;
 
 std::string describe(const Timestamp& t) {
-    return "{" + std::to_string(t.unix_seconds) + ", " + std::to_string(t.nanoseconds) + ", " +
-           std::to_string(t.offset_minutes) + "}";
+    return base::concat({"{", std::to_string(t.unix_seconds), ", ", std::to_string(t.nanoseconds), ", ",
+                         std::to_string(t.offset_minutes), "}"});
 }
 
 // Each date-time parses to the instant given and is written back as the release date.

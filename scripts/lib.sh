@@ -1,0 +1,17 @@
+# Sourced by run.sh and test.sh from the project root: the one Release build that the run
+# command runs and the test command tests, so that both use the same program.
+
+release_build_dir=build/release
+
+# Configures the Release build with the tests (the end-to-end test of run.sh included)
+# and without the benchmarks, which neither command runs.
+configure_release_build() {
+  cmake -S . -B "$release_build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DMIRELUNE_BUILD_TESTS=ON -DMIRELUNE_BUILD_BENCH=OFF -DMIRELUNE_TEST_RUN_COMMAND=ON >/dev/null
+}
+
+# Configures and builds the Release build: the targets given, or all of them.
+build_release() {
+  configure_release_build
+  cmake --build "$release_build_dir" -j "$(nproc)" ${1:+--target "$@"}
+}
