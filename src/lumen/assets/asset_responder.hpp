@@ -1,30 +1,23 @@
 // What the asset scheme answers for a requested path: the embedded asset found through
 // the key candidates, with its MIME type and, for a page while a content-security
 // policy is configured, the policy with the page's hashes; 404 when no candidate exists.
+// The shell's error page comes first, whatever the table holds.
 #pragma once
 
+#include "lumen/assets/asset_response.hpp"
 #include "lumen/assets/embedded_asset_table.hpp"
 #include "lumen/config/security_settings.hpp"
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace lumen {
 
-struct AssetResponse {
-    int status = 404;
-    std::string mime_type;
-    std::vector<std::uint8_t> body;
-    std::optional<std::string> content_security_policy;  // the header's value
-};
-
 class AssetResponder {
 public:
-    // A null table answers every request with 404.
+    // A null table answers every request but the error page with 404.
     AssetResponder(std::shared_ptr<const EmbeddedAssetTable> table, std::optional<ContentPolicy> policy)
         : table_(std::move(table)), policy_(std::move(policy)) {}
 

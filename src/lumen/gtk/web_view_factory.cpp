@@ -3,6 +3,7 @@
 #include "lumen/gtk/asset_scheme.hpp"
 #include "lumen/gtk/command_scheme.hpp"
 #include "lumen/gtk/message_channel.hpp"
+#include "lumen/gtk/web_process_recovery.hpp"
 #include "lumen/names/shell_name.hpp"
 
 #include <glib/gstdio.h>
@@ -88,20 +89,17 @@ base::Result<WebKitWebView*, std::string> create_web_view(const WindowSettings& 
     if (view == nullptr) return base::err(std::string("the web view could not be created"));
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
+    recover_web_process_ends(view, options.label, page_address(settings.url));
     return view;
 }
 
-void load_page(WebKitWebView* view, const PageUrl& url) {
-    std::string address;
-    if (const auto* external = std::get_if<ExternalUrl>(&url)) {
-        address = external->url.href();
-    } else if (const auto* custom = std::get_if<CustomSchemeUrl>(&url)) {
-        address = custom->url.href();
-    } else {
-        const std::string& path = std::get<AppPath>(url).path;
-        address = std::string(kAssetScheme) + "://localhost/" + (path.starts_with('/') ? path.substr(1) : path);
-    }
-    webkit_web_view_load_uri(view, address.c_str());
+std::string page_address(const PageUrl& url) {
+    if (const auto* external = std::get_if<ExternalUrl>(&url)) return external->url.href();
+    if (const auto* custom = std::get_if<CustomSchemeUrl>(&url)) return custom->url.href();
+    const std::string& path = std::get<AppPath>(url).path;
+    return std::string(kAssetScheme) + "://localhost/" + (path.starts_with('/') ? path.substr(1) : path);
 }
+
+void load_page(WebKitWebView* view, const PageUrl& url) { webkit_web_view_load_uri(view, page_address(url).c_str()); }
 
 }  // namespace lumen::gtk

@@ -4,6 +4,8 @@
 #include "lumen/assets/asset_mime_type.hpp"
 #include "lumen/assets/asset_responder.hpp"
 #include "lumen/assets/asset_table_fixture.hpp"
+#include "lumen/assets/error_page.hpp"
+#include "lumen/page_recovery.hpp"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +120,32 @@ TEST(AssetResponder, AConfiguredPolicyCarriesThePageHashes) {
         EXPECT_EQ(response.status, 200) << c.what;
         EXPECT_EQ(response.content_security_policy, c.header) << c.what;
     }
+}
+
+// The shell's error page wins over the front end's own file at its path, is served
+// without any table, and can neither load nor run anything: its only way out is the
+// form that asks the shell to try again.
+TEST(AssetResponder, ServesTheShellsErrorPageAheadOfTheTable) {
+    FixtureTable shadowing(
+        std::vector<fixtures::FixtureFile>{{"/index.html", "<p>home</p>"}, {"/__lumen__/error.html", "<script>x()</script>"}});
+    const lumen::ContentPolicy lax = std::string("default-src *");
+    const AssetResponder with_table(shadowing.table(), lax);
+    const AssetResponder without_table(nullptr, std::nullopt);
+    for (const AssetResponder* responder : {&with_table, &without_table}) {
+        for (std::string_view requested : {"/__lumen__/error.html", "__lumen__/error.html", "/__lumen__//error.html/"}) {
+            const auto response = responder->respond(requested);
+            EXPECT_EQ(response.status, 200) << requested;
+            EXPECT_EQ(response.mime_type, "text/html") << requested;
+            EXPECT_EQ(response.content_security_policy, "default-src 'none'; style-src 'unsafe-inline'") << requested;
+            const std::string body = text_of(response.body);
+            EXPECT_EQ(body.find("<script"), std::string::npos) << requested;
+            EXPECT_NE(body.find("Try again"), std::string::npos) << requested;
+            EXPECT_NE(body.find("action=\"/__lumen__/retry\""), std::string::npos) << requested;
+        }
+    }
+    // Only that exact path: its neighbours are ordinary asset requests.
+    EXPECT_EQ(text_of(with_table.respond("/__lumen__/other.html").body), "<p>home</p>");
+    EXPECT_EQ(without_table.respond("/__lumen__/").status, 404);
 }
 
 }  // namespace
