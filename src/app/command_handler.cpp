@@ -1,6 +1,6 @@
 #include "app/command_handler.hpp"
 
-#include "lumen/bridge/command_arg.hpp"
+#include "lumen/bridge/command_args.hpp"
 #include "lumen/bridge/command_reply.hpp"
 
 #include <utility>
@@ -16,11 +16,8 @@ std::string greeting(std::string_view name) {
 
 bool app_command_handler(lumen::CommandInvocation& invocation) {
     if (invocation.message.name != kGreetCommand) return false;
-    const lumen::CommandMessage message = std::move(invocation.message);
+    auto name = lumen::CommandArgs(invocation).text("name");
     const lumen::CommandReplier replier = std::move(invocation.replier);
-    const std::optional<lumen::acl::GrantList> grants = std::move(invocation.grants);
-
-    auto name = lumen::read_command_arg({kGreetCommand, "name", message, grants, std::nullopt});
     if (name) {
         lumen::resolve_command(replier, greeting(*name));
     } else {

@@ -19,6 +19,19 @@ base::Result<const nlohmann::json*, CommandError> CommandArgs::find(std::string_
     return member == json->end() ? nullptr : &*member;
 }
 
+base::Result<std::string, CommandError> CommandArgs::text(std::string_view key) const {
+    auto read = required<BorrowedText>(key);
+    if (!read) return base::err(std::move(read).error());
+    return std::move(read).value().text;
+}
+
+base::Result<std::optional<std::string>, CommandError> CommandArgs::optional_text(std::string_view key) const {
+    auto read = optional<BorrowedText>(key);
+    if (!read) return base::err(std::move(read).error());
+    if (!*read) return std::optional<std::string>();
+    return std::optional<std::string>(std::move(**read).text);
+}
+
 base::Result<PageChannel, CommandError> CommandArgs::channel(std::string_view key) const {
     auto text = required<std::string>(key);
     if (!text) return base::err(std::move(text).error());

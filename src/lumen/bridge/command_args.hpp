@@ -53,6 +53,11 @@ public:
         return std::optional<T>(std::move(value).value());
     }
 
+    // Text member `key` as a command reads borrowed text: its errors expect "a borrowed string".
+    base::Result<std::string, CommandError> text(std::string_view key) const;
+    // The same for a member that may be absent or null.
+    base::Result<std::optional<std::string>, CommandError> optional_text(std::string_view key) const;
+
     // The page channel that member `key` names.
     base::Result<PageChannel, CommandError> channel(std::string_view key) const;
 
@@ -82,6 +87,19 @@ struct ArgumentReader<std::string> {
     static ArgumentRead<std::string> read(const nlohmann::json& value) {
         if (!value.is_string()) return base::err(invalid_type_reason(value, "a string"));
         return value.get<std::string>();
+    }
+};
+
+// Text borrowed from the request, as the plug-in commands and `greet` read their texts.
+struct BorrowedText {
+    std::string text;
+};
+
+template <>
+struct ArgumentReader<BorrowedText> {
+    static ArgumentRead<BorrowedText> read(const nlohmann::json& value) {
+        if (!value.is_string()) return base::err(invalid_type_reason(value, "a borrowed string"));
+        return BorrowedText{value.get<std::string>()};
     }
 };
 

@@ -1,7 +1,7 @@
 #include "plugins/dialog/dialog_commands.hpp"
 
+#include "lumen/bridge/command_args.hpp"
 #include "lumen/bridge/command_reply.hpp"
-#include "plugins/command_args.hpp"
 
 #include <array>
 #include <utility>
@@ -28,7 +28,7 @@ constexpr ButtonChoice kConfirmButtons{"okButtonLabel", "cancelButtonLabel", Mes
                                        "Cancel"};
 constexpr ButtonChoice kMessageButtons{"okButtonLabel", nullptr, MessageButtons::Kind::Ok, "Ok", nullptr};
 
-Read<MessageKind> read_kind(const CommandArgs& args, std::string_view command) {
+Read<MessageKind> read_kind(const lumen::CommandArgs& args, std::string_view command) {
     static constexpr std::array<std::pair<std::string_view, MessageKind>, 3> kKinds{
         {{"info", MessageKind::Info}, {"warning", MessageKind::Warning}, {"error", MessageKind::Error}}};
     auto kind = args.optional_text("kind");
@@ -42,7 +42,7 @@ Read<MessageKind> read_kind(const CommandArgs& args, std::string_view command) {
                                            "`, expected one of `info`, `warning`, `error`"));
 }
 
-Read<MessageButtons> read_buttons(const CommandArgs& args, const ButtonChoice& choice) {
+Read<MessageButtons> read_buttons(const lumen::CommandArgs& args, const ButtonChoice& choice) {
     auto confirm = args.optional_text(choice.confirm_key);
     if (!confirm) return base::err(std::move(confirm).error());
     std::optional<std::string> cancel;
@@ -79,7 +79,7 @@ void show_and_answer(const DialogComponent& component, const lumen::CommandInvoc
 }  // namespace
 
 Read<MessageDialog> read_message_dialog(const DialogComponent& component, const lumen::CommandInvocation& invocation) {
-    const CommandArgs args("dialog", invocation);
+    const lumen::CommandArgs args(invocation);
     auto message = args.text("message");
     if (!message) return base::err(std::move(message).error());
     MessageDialog dialog = component.new_message_dialog(std::move(message).value());

@@ -2,10 +2,10 @@
 
 #include "lumen/application.hpp"
 #include "lumen/bridge/command_reply.hpp"
-#include "plugins/command_args.hpp"
 #include "plugins/dialog/alert_override_script.hpp"
 #include "plugins/dialog/dialog_commands.hpp"
 #include "plugins/dialog/message_dialog.hpp"
+#include "plugins/plugin_not_set_up.hpp"
 #include "plugins/state_link.hpp"
 #include "support/fatal.hpp"
 

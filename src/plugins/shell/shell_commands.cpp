@@ -1,7 +1,7 @@
 #include "plugins/shell/shell_commands.hpp"
 
+#include "lumen/bridge/command_args.hpp"
 #include "lumen/bridge/command_reply.hpp"
-#include "plugins/command_args.hpp"
 #include "plugins/shell/open_path.hpp"
 
 #include <array>
@@ -14,7 +14,7 @@ namespace {
 constexpr std::array<std::string_view, 4> kProcessCommands = {"execute", "spawn", "stdin_write", "kill"};
 
 void open(const ShellState& state, const lumen::CommandInvocation& invocation) {
-    const CommandArgs args("shell", invocation);
+    const lumen::CommandArgs args(invocation);
     const lumen::CommandReplier& replier = invocation.replier;
     auto path = args.text("path");
     if (!path) return lumen::reject_command(replier, std::move(path).error());

@@ -1,7 +1,7 @@
 #include "plugins/shell/shell_plugin_hooks.hpp"
 
 #include "lumen/bridge/command_reply.hpp"
-#include "plugins/command_args.hpp"
+#include "plugins/plugin_not_set_up.hpp"
 #include "plugins/shell/shell_commands.hpp"
 #include "plugins/shell/shell_setup.hpp"
 #include "plugins/state_link.hpp"
