@@ -341,7 +341,8 @@ class CorePluginsTest(WindowTestCase):
         self.assertIn([new_size["width"], new_size["height"]], maximized["resized"])
         self.assertEqual(results["restored"], {"flag": resolved(False),
                                                "size": resolved({"type": "Physical", "width": 1300, "height": 820})})
-        self.assertEqual(sorted(results["modules"])[:4], ["app", "core", "dpi", "event"])
+        self.assertLessEqual({"app", "core", "dpi", "event", "image", "menu", "mocks", "path", "tray", "webview",
+                              "webviewWindow", "window"}, set(results["modules"]))
 
         u32 = "expected u32"
         self.assertEqual(results["bad"], {

@@ -31,7 +31,10 @@ class MessageDialogTest(WindowTestCase):
     def open_dialog(self, args, title):
         program = self.start(args)
         wid = self.display.find_window(f"^{re.escape(title)}$")
-        time.sleep(0.5)  # mapped and focused
+        # Keys go to the focused window: wait until the dialog has the focus.
+        self.display.run("xdotool", "windowactivate", "--sync", wid)
+        wait_until(lambda: self.display.run("xdotool", "getactivewindow").strip() == wid, what="the dialog's focus")
+        time.sleep(0.2)  # its widgets take the focus after the window
         return program, wid
 
     def geometry(self, wid):

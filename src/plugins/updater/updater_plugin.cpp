@@ -2,7 +2,7 @@
 
 #include "lumen/application.hpp"
 #include "lumen/bridge/command_reply.hpp"
-#include "plugins/command_args.hpp"
+#include "plugins/plugin_not_set_up.hpp"
 #include "plugins/state_link.hpp"
 #include "plugins/updater/updater_commands.hpp"
 #include "support/fatal.hpp"
