@@ -34,7 +34,15 @@ class MessageDialogTest(WindowTestCase):
         # Keys go to the focused window: wait until the dialog has the focus.
         self.display.run("xdotool", "windowactivate", "--sync", wid)
         wait_until(lambda: self.display.run("xdotool", "getactivewindow").strip() == wid, what="the dialog's focus")
-        time.sleep(0.2)  # its widgets take the focus after the window
+        # Laid out: its place and size no longer change (clicks aim at its buttons).
+        seen = [None]
+
+        def settled():
+            now = self.geometry(wid)
+            same, seen[0] = now == seen[0], now
+            return same
+
+        wait_until(settled, interval=0.3, what="the dialog's layout")
         return program, wid
 
     def geometry(self, wid):

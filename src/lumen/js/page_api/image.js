@@ -4,23 +4,6 @@
   "use strict";
   const internals = window.__LUMEN_INTERNALS__;
 
-  // A native resource kept for the page under its id; close() releases it.
-  if (internals.Resource === undefined) {
-    class Resource {
-      #rid;
-      constructor(rid) {
-        this.#rid = rid;
-      }
-      get rid() {
-        return this.#rid;
-      }
-      close() {
-        return internals.invoke("plugin:resources|close", { rid: this.#rid });
-      }
-    }
-    Object.defineProperty(internals, "Resource", { value: Resource });
-  }
-
   // Bytes as a plain array of numbers, from a typed array, an ArrayBuffer or an array.
   function byteArray(bytes) {
     if (bytes instanceof ArrayBuffer) return Array.from(new Uint8Array(bytes));
@@ -28,7 +11,7 @@
     return Array.from(bytes);
   }
 
-  class Image extends internals.Resource {
+  class Image extends window.__LUMEN__.core.Resource {
     // An image of `width` x `height` pixels from its RGBA bytes.
     static async new(rgba, width, height) {
       return new Image(await internals.invoke("plugin:image|new", { rgba: byteArray(rgba), width, height }));

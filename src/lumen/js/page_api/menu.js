@@ -5,7 +5,7 @@
   const internals = window.__LUMEN_INTERNALS__;
   const invoke = (command, args) => internals.invoke("plugin:menu|" + command, args);
 
-  class MenuItemBase extends internals.Resource {
+  class MenuItemBase extends window.__LUMEN__.core.Resource {
     #id;
     #kind;
     constructor(rid, id, kind) {
@@ -47,21 +47,29 @@
     }
   }
 
-  class MenuItem extends MenuItemBase {
+  // The text of an entry, and for items and submenus whether it is enabled.
+  const WithText = (Base) =>
+    class extends Base {
+      text() {
+        return invoke("text", this.args());
+      }
+      setText(text) {
+        return invoke("set_text", this.args({ text }));
+      }
+    };
+  const WithTextAndState = (Base) =>
+    class extends WithText(Base) {
+      isEnabled() {
+        return invoke("is_enabled", this.args());
+      }
+      setEnabled(enabled) {
+        return invoke("set_enabled", this.args({ enabled }));
+      }
+    };
+
+  class MenuItem extends WithTextAndState(MenuItemBase) {
     static new(options) {
       return create(MenuItem, "MenuItem", options);
-    }
-    text() {
-      return invoke("text", this.args());
-    }
-    setText(text) {
-      return invoke("set_text", this.args({ text }));
-    }
-    isEnabled() {
-      return invoke("is_enabled", this.args());
-    }
-    setEnabled(enabled) {
-      return invoke("set_enabled", this.args({ enabled }));
     }
     setAccelerator(accelerator) {
       return invoke("set_accelerator", this.args({ accelerator }));
@@ -90,17 +98,11 @@
     }
   }
 
-  class PredefinedMenuItem extends MenuItemBase {
+  class PredefinedMenuItem extends WithText(MenuItemBase) {
     // `options.item`: Separator, Copy, Cut, Paste, SelectAll, Undo, Redo, Minimize,
     // Maximize, Fullscreen, CloseWindow or Quit.
     static new(options) {
       return create(PredefinedMenuItem, "Predefined", options);
-    }
-    text() {
-      return invoke("text", this.args());
-    }
-    setText(text) {
-      return invoke("set_text", this.args({ text }));
     }
   }
 
@@ -137,21 +139,9 @@
       }
     };
 
-  class Submenu extends ItemHolding(MenuItemBase) {
+  class Submenu extends ItemHolding(WithTextAndState(MenuItemBase)) {
     static new(options) {
       return create(Submenu, "Submenu", options);
-    }
-    text() {
-      return invoke("text", this.args());
-    }
-    setText(text) {
-      return invoke("set_text", this.args({ text }));
-    }
-    isEnabled() {
-      return invoke("is_enabled", this.args());
-    }
-    setEnabled(enabled) {
-      return invoke("set_enabled", this.args({ enabled }));
     }
   }
 
