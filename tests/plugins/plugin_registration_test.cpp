@@ -206,6 +206,8 @@ TEST(PluginRegistration, InsecureEndpointIsAcceptedWhenAllowed) {
         const auto state = lumen::ApplicationHandle(*built).state().get<updater::UpdaterState>();
         ASSERT_EQ(state->settings.endpoints.size(), 1u) << key;
         EXPECT_EQ(state->settings.endpoints[0].scheme, "http");
+        // The updater's state holds a handle on the application, as the exit sequence releases it.
+        (*built)->state.clear();
     }
 }
 
