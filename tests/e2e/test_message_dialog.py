@@ -50,12 +50,29 @@ class MessageDialogTest(WindowTestCase):
         value = lambda key: int(re.search(key + r":\s+(-?\d+)", info).group(1))
         return value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height")
 
-    def finish(self, program):
-        code, out, err = program.wait(15)
+    def finish(self, program, timeout=15):
+        code, out, err = program.wait(timeout)
         self.assertEqual(code, 0, err)
         answers = re.findall(r"^answer: (true|false)$", out, re.M)
         self.assertEqual(len(answers), 1, out)
         return answers[0] == "true", out
+
+    def answer(self, program, act):
+        """Does `act` until the dialog is answered: under load an input event sent before the
+        dialog takes input now and then gets lost, and a dialog that was answered is gone."""
+        for _ in range(2):
+            act()
+            try:
+                return self.finish(program, timeout=5)
+            except subprocess.TimeoutExpired:
+                print("not answered yet; visible windows:",
+                      self.display.run("xdotool", "search", "--onlyvisible", "--name", ".").split(),
+                      "active:", self.display.run("xdotool", "getactivewindow").strip(), flush=True)
+        act()
+        return self.finish(program)
+
+    def key(self, name):
+        return lambda: self.display.run("xdotool", "key", name)
 
     def test_update_confirm_dialog_shows_its_texts_and_icon_while_the_loop_runs(self):
         program, wid = self.open_dialog(UPDATE_DIALOG, "应用升级")
@@ -63,8 +80,7 @@ class MessageDialogTest(WindowTestCase):
         self.assertNotIn("_NET_WM_STATE_MODAL", self.display.run("xprop", "-id", wid, "_NET_WM_STATE"))
         time.sleep(0.5)
         self.display.screenshot(os.path.join(ARTIFACTS, "message-dialog-update.png"))
-        self.display.run("xdotool", "key", "Return")
-        confirmed, out = self.finish(program)
+        confirmed, out = self.answer(program, self.key("Return"))
         self.assertTrue(confirmed)
         # The worker waited while the main loop went on running its other tasks.
         waiting = out.split("asking\n", 1)[1].split("answer:", 1)[0]
@@ -87,12 +103,12 @@ class MessageDialogTest(WindowTestCase):
             with self.subTest(args=args, action=(how, what)):
                 program, wid = self.open_dialog(args, title)
                 if how == "key":
-                    self.display.run("xdotool", "key", what)
+                    act = self.key(what)
                 else:
                     x, y, width, height = self.geometry(wid)
-                    self.display.run("xdotool", "mousemove", str(x + int(width * what)), str(y + height - 12),
-                                     "click", "1")
-                confirmed, _ = self.finish(program)
+                    act = lambda: self.display.run("xdotool", "mousemove", str(x + int(width * what)),
+                                                   str(y + height - 12), "click", "1")
+                confirmed, _ = self.answer(program, act)
                 self.assertEqual(confirmed, expected)
 
     def test_title_defaults_to_the_package_name_and_each_kind_has_its_own_icon(self):
@@ -102,8 +118,7 @@ class MessageDialogTest(WindowTestCase):
             shot = os.path.join(ARTIFACTS, f"message-dialog-{kind}.png")
             self.display.run("import", "-window", wid, shot, check=True)
             shots.append(shot)
-            self.display.run("xdotool", "key", "Return")
-            self.assertTrue(self.finish(program)[0])
+            self.assertTrue(self.answer(program, self.key("Return"))[0])
         for first, second in ((0, 1), (0, 2), (1, 2)):
             differing = subprocess.run(["compare", "-metric", "AE", shots[first], shots[second], "null:"],
                                        capture_output=True, text=True).stderr
