@@ -14,16 +14,19 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 fuzz_seconds=${MIRELUNE_FUZZ_SECONDS:-30}
 
-echo "== layering"
+# Names a step and the time the suite has taken so far.
+stage() { echo "== $1 ($((SECONDS / 60)) min $((SECONDS % 60)) s in)"; }
+
+stage "layering"
 python3 scripts/check_layering.py
 
-echo "== build"
+stage "build"
 build_release
 
-echo "== tests"
+stage "tests"
 ctest --test-dir "$release_build_dir" --output-on-failure -j "$jobs" --timeout 600
 
-echo "== Windows build (mingw-w64) and its tests under Wine"
+stage "Windows build (mingw-w64) and its tests under Wine"
 bash scripts/install-windows-deps.sh build/windows-libs
 cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/x86_64-w64-mingw32.cmake \
@@ -31,25 +34,26 @@ cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build/windows -j "$jobs"
 bash tests/windows/run-tests.sh build/windows "$jobs"
 
-echo "== build with sanitizers"
+stage "build with sanitizers"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIRELUNE_SANITIZE=ON -DMIRELUNE_BUILD_BENCH=OFF >/dev/null
 cmake --build build/asan -j "$jobs"
 
-echo "== tests with sanitizers"
+stage "tests with sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 900 -LE e2e
 
-echo "== build with ThreadSanitizer"
+stage "build with ThreadSanitizer"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIRELUNE_SANITIZE_THREAD=ON -DMIRELUNE_BUILD_BENCH=OFF \
   >/dev/null
 cmake --build build/tsan -j "$jobs"
 
-echo "== tests with ThreadSanitizer"
+stage "tests with ThreadSanitizer"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 900 -LE e2e
 
-echo "== fuzz"
+stage "fuzz"
 CC=clang-16 CXX=clang++-16 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMIRELUNE_BUILD_FUZZ=ON -DMIRELUNE_BUILD_TESTS=OFF -DMIRELUNE_BUILD_BENCH=OFF >/dev/null
 cmake --build build/fuzz -j "$jobs" --target fuzz_all
 bash scripts/run-fuzzers.sh build/fuzz "$fuzz_seconds"
+stage "done"

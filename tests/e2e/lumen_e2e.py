@@ -128,17 +128,37 @@ class Program:
         return self
 
     def wait(self, timeout=30.0):
-        out, err = self.process.communicate(timeout=timeout)
+        """Its exit code and output once it has ended. What it started and left running (the
+        accessibility registry outlives its bus for a while) holds the output open: once the
+        program has ended, the rest of its process group is ended too."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                out, err = self.process.communicate(timeout=0.2)
+                break
+            except subprocess.TimeoutExpired:
+                if self.process.poll() is not None:
+                    self._signal_group(signal.SIGKILL)
+                elif time.monotonic() > deadline:
+                    raise subprocess.TimeoutExpired(self.process.args, timeout) from None
         return self.process.returncode, (out or b"").decode(errors="replace"), err.decode(errors="replace")
+
+    def _signal_group(self, number):
+        try:
+            os.killpg(self.process.pid, number)
+        except ProcessLookupError:
+            pass
 
     def stop(self):
         if self.process and self.process.poll() is None:
-            os.killpg(self.process.pid, signal.SIGTERM)
+            self._signal_group(signal.SIGTERM)
             try:
                 self.process.wait(5)
             except subprocess.TimeoutExpired:
-                os.killpg(self.process.pid, signal.SIGKILL)
+                self._signal_group(signal.SIGKILL)
                 self.process.wait()
+        if self.process:
+            self._signal_group(signal.SIGKILL)
 
     def cleanup(self):
         self.stop()

@@ -57,18 +57,19 @@ class MessageDialogTest(WindowTestCase):
         self.assertEqual(len(answers), 1, out)
         return answers[0] == "true", out
 
-    def answer(self, program, act):
+    def answer(self, program, wid, act):
         """Does `act` until the dialog is answered: under load an input event sent before the
-        dialog takes input now and then gets lost, and a dialog that was answered is gone."""
+        dialog takes input now and then gets lost. Given again only while the dialog shows."""
         for _ in range(2):
             act()
             try:
                 return self.finish(program, timeout=5)
             except subprocess.TimeoutExpired:
-                print("not answered yet; visible windows:",
-                      self.display.run("xdotool", "search", "--onlyvisible", "--name", ".").split(),
-                      "active:", self.display.run("xdotool", "getactivewindow").strip(), flush=True)
-        act()
+                if wid not in self.display.run("xdotool", "search", "--onlyvisible", "--name", ".").split():
+                    break
+                print("the dialog did not take the input; it is given again", flush=True)
+        else:
+            act()
         return self.finish(program)
 
     def key(self, name):
@@ -80,7 +81,7 @@ class MessageDialogTest(WindowTestCase):
         self.assertNotIn("_NET_WM_STATE_MODAL", self.display.run("xprop", "-id", wid, "_NET_WM_STATE"))
         time.sleep(0.5)
         self.display.screenshot(os.path.join(ARTIFACTS, "message-dialog-update.png"))
-        confirmed, out = self.answer(program, self.key("Return"))
+        confirmed, out = self.answer(program, wid, self.key("Return"))
         self.assertTrue(confirmed)
         # The worker waited while the main loop went on running its other tasks.
         waiting = out.split("asking\n", 1)[1].split("answer:", 1)[0]
@@ -108,7 +109,7 @@ class MessageDialogTest(WindowTestCase):
                     x, y, width, height = self.geometry(wid)
                     act = lambda: self.display.run("xdotool", "mousemove", str(x + int(width * what)),
                                                    str(y + height - 12), "click", "1")
-                confirmed, _ = self.answer(program, act)
+                confirmed, _ = self.answer(program, wid, act)
                 self.assertEqual(confirmed, expected)
 
     def test_title_defaults_to_the_package_name_and_each_kind_has_its_own_icon(self):
@@ -118,7 +119,7 @@ class MessageDialogTest(WindowTestCase):
             shot = os.path.join(ARTIFACTS, f"message-dialog-{kind}.png")
             self.display.run("import", "-window", wid, shot, check=True)
             shots.append(shot)
-            self.assertTrue(self.answer(program, self.key("Return"))[0])
+            self.assertTrue(self.answer(program, wid, self.key("Return"))[0])
         for first, second in ((0, 1), (0, 2), (1, 2)):
             differing = subprocess.run(["compare", "-metric", "AE", shots[first], shots[second], "null:"],
                                        capture_output=True, text=True).stderr

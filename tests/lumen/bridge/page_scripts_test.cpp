@@ -78,7 +78,10 @@ TEST(CommandTransportScript, CarriesTheKeyAndTheProtocolsNames) {
     EXPECT_TRUE(contains(text, R"("replyStatus":"Lumen-Reply-Status")"));
     EXPECT_TRUE(contains(text, "const keyMember = \"__LUMEN_INVOKE_KEY__\";"));
     EXPECT_TRUE(contains(text, "customProtocolIpcBlocked: true"));
-    EXPECT_FALSE(contains(text, "{{"));
+    // Every placeholder was filled (the key's own alphabet holds braces, so it is left out).
+    std::string rest = text;
+    rest.erase(rest.find(key.text()), key.text().size());
+    EXPECT_FALSE(contains(rest, "{{"));
 }
 
 TEST(ScriptTemplate, FillsPlaceholdersWithJsonLiterals) {
