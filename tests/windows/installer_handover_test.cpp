@@ -44,7 +44,7 @@ protected:
         EXPECT_EQ(outcome.exit_code, 0u) << "the process ends with exit code 0 after the hand-over: " << outcome.error;
     }
 
-    windows_test::TempFolder temp{L"mirelune-handover"};
+    windows_test::TempFolder temp{"mirelune-handover"};
     const fs::path temp_root = temp.path() / L"临时 文件";
     std::optional<ScopedEnvironment> tmp;
 };

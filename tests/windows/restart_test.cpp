@@ -9,7 +9,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Restart, NewInstanceGetsEveryArgumentUnchanged) {
-    windows_test::TempFolder temp(L"mirelune-restart");
+    windows_test::TempFolder temp("mirelune-restart");
     const fs::path folder = temp.path() / L"重启 test";
     fs::create_directory(folder);
     const fs::path program = folder / L"restart driver.exe";

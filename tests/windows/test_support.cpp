@@ -6,8 +6,6 @@
 #include <windows.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -25,37 +23,6 @@ fs::path from_unix_path(std::string_view unix_path) {
         if (c == '/') c = '\\';
     }
     return fs::path(platform::windows::widen(text));
-}
-
-TempFolder::TempFolder(std::wstring_view name_part) {
-    static unsigned counter = 0;
-    const fs::path root = fs::temp_directory_path();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path candidate = root / (std::wstring(name_part) + L"-" + std::to_wstring(::GetCurrentProcessId()) +
-                                           L"-" + std::to_wstring(++counter));
-        if (::CreateDirectoryW(candidate.c_str(), nullptr)) {
-            path_ = candidate;
-            return;
-        }
-    }
-    throw std::runtime_error("no temporary folder could be made");
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + platform::windows::narrow(path.native()));
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_file(const fs::path& path, std::string_view contents) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-    if (!out) throw std::runtime_error("cannot write " + platform::windows::narrow(path.native()));
 }
 
 ScopedEnvironment::ScopedEnvironment(std::wstring name, std::optional<std::wstring> value) : name_(std::move(name)) {

@@ -2,6 +2,8 @@
 // processes with chosen standard handles.
 #pragma once
 
+#include "updater/temp_folder.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -17,21 +19,10 @@ bool running_under_wine();
 // A Unix path as Windows programs under Wine see it (drive Z: is the Unix root).
 std::filesystem::path from_unix_path(std::string_view unix_path);
 
-// A new folder in the temporary folder, removed with its contents at the end.
-class TempFolder {
-public:
-    explicit TempFolder(std::wstring_view name_part = L"mirelune-test");
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-std::string read_file(const std::filesystem::path& path);
-void write_file(const std::filesystem::path& path, std::string_view contents);
+// Temporary folders and whole files, shared with the updater's tests.
+using updater_test::read_file;
+using updater_test::TempFolder;
+using updater_test::write_file;
 
 // Sets an environment variable for one scope, through the UTF-16 environment.
 class ScopedEnvironment {

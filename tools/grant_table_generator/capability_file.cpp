@@ -1,5 +1,7 @@
 #include "grant_table_generator/capability_file.hpp"
 
+#include "support/json/parse_with_unique_keys.hpp"
+
 #include <initializer_list>
 #include <utility>
 
@@ -35,8 +37,12 @@ base::Status<std::string> only_members(const json& object, std::initializer_list
 }  // namespace
 
 base::Result<Capability, std::string> parse_capability(std::string_view json_text) {
-    const json document = json::parse(json_text, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) return base::err(std::string("not a JSON object"));
+    auto parsed = support::json::parse_with_unique_keys(json_text);
+    if (!parsed && parsed.error().kind == support::json::JsonParseError::Kind::DuplicateKey) {
+        return base::err(std::move(parsed).error().message);
+    }
+    if (!parsed || !parsed->is_object()) return base::err(std::string("not a JSON object"));
+    const json& document = *parsed;
     if (auto status = only_members(document, {"identifier", "description", "local", "remote", "windows",
                                               "webviews", "permissions"},
                                    "the capability");

@@ -2,17 +2,17 @@
 
 #include "lumen/application.hpp"
 #include "lumen/bridge/command_reply.hpp"
+#include "lumen/state_link.hpp"
 #include "plugins/dialog/alert_override_script.hpp"
 #include "plugins/dialog/dialog_commands.hpp"
 #include "plugins/dialog/message_dialog.hpp"
 #include "plugins/plugin_not_set_up.hpp"
-#include "plugins/state_link.hpp"
 #include "support/fatal.hpp"
 
 namespace plugins::dialog {
 
 lumen::Plugin init_dialog_plugin() {
-    auto link = std::make_shared<StateLink<DialogComponent>>();
+    auto link = std::make_shared<lumen::StateLink<DialogComponent>>();
     lumen::PluginBuilder builder("dialog");
     builder.set_page_script(std::string(kAlertOverrideScript))
         .set_command_handler([link](lumen::CommandInvocation& invocation) {

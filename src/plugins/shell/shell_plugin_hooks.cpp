@@ -1,15 +1,15 @@
 #include "plugins/shell/shell_plugin_hooks.hpp"
 
 #include "lumen/bridge/command_reply.hpp"
+#include "lumen/state_link.hpp"
 #include "plugins/plugin_not_set_up.hpp"
 #include "plugins/shell/shell_commands.hpp"
 #include "plugins/shell/shell_setup.hpp"
-#include "plugins/state_link.hpp"
 
 namespace plugins::shell {
 
 ShellPluginHooks make_shell_plugin_hooks() {
-    auto link = std::make_shared<StateLink<ShellState>>();
+    auto link = std::make_shared<lumen::StateLink<ShellState>>();
     ShellPluginHooks hooks;
     hooks.set_up = [link](lumen::ApplicationHandle& app,
                           const nlohmann::json& slice) -> base::Status<lumen::PluginSetupError> {

@@ -2,8 +2,8 @@
 
 #include "lumen/application.hpp"
 #include "lumen/bridge/command_reply.hpp"
+#include "lumen/state_link.hpp"
 #include "plugins/plugin_not_set_up.hpp"
-#include "plugins/state_link.hpp"
 #include "plugins/updater/updater_commands.hpp"
 #include "support/fatal.hpp"
 #include "updater/settings_reader.hpp"
@@ -25,7 +25,7 @@ base::Result<UpdaterState, std::string> make_updater_state(const nlohmann::json&
 }
 
 lumen::Plugin build_updater_plugin(UpdaterPluginOptions options, ::updater::InstallEnvironment install_environment) {
-    auto link = std::make_shared<StateLink<UpdaterCommandContext>>();
+    auto link = std::make_shared<lumen::StateLink<UpdaterCommandContext>>();
     lumen::PluginBuilder builder("updater");
     builder.set_command_handler([link](lumen::CommandInvocation& invocation) {
         const auto context = link->get();

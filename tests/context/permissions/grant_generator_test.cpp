@@ -75,6 +75,8 @@ TEST(ParseCapability, ReadsTheMembersAndRejectsMalformedFiles) {
              R"({"identifier": "c", "windows": ["main"], "remote": {"url": ["u"]}, "permissions": []})",
              R"({"identifier": "c", "windows": ["main"], "local": "yes", "permissions": []})",
              R"({"identifier": "c", "windows": ["main"], "local": true, "permission": []})",
+             // A repeated member would drop the first list without a word.
+             R"({"identifier": "c", "windows": ["main"], "local": true, "permissions": ["a"], "permissions": []})",
          }) {
         EXPECT_FALSE(parse_capability(text)) << text;
     }
