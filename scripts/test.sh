@@ -14,6 +14,11 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 fuzz_seconds=${MIRELUNE_FUZZ_SECONDS:-30}
 
+# The sanitizer builds run the suite without the end-to-end tests, so they build none of
+# them; line tables are all that their reports need of the debug information.
+sanitizer_build_options=(-DMIRELUNE_BUILD_BENCH=OFF -DMIRELUNE_BUILD_E2E=OFF
+  -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
+
 # Names a step and the time the suite has taken so far.
 stage() { echo "== $1 ($((SECONDS / 60)) min $((SECONDS % 60)) s in)"; }
 
@@ -35,21 +40,20 @@ cmake --build build/windows -j "$jobs"
 bash tests/windows/run-tests.sh build/windows "$jobs"
 
 stage "build with sanitizers"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIRELUNE_SANITIZE=ON -DMIRELUNE_BUILD_BENCH=OFF >/dev/null
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIRELUNE_SANITIZE=ON "${sanitizer_build_options[@]}" >/dev/null
 cmake --build build/asan -j "$jobs"
 
 stage "tests with sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 900 -LE e2e
+  ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 900
 
 stage "build with ThreadSanitizer"
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIRELUNE_SANITIZE_THREAD=ON -DMIRELUNE_BUILD_BENCH=OFF \
-  >/dev/null
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIRELUNE_SANITIZE_THREAD=ON "${sanitizer_build_options[@]}" >/dev/null
 cmake --build build/tsan -j "$jobs"
 
 stage "tests with ThreadSanitizer"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 900 -LE e2e
+  ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 900
 
 stage "fuzz"
 CC=clang-16 CXX=clang++-16 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

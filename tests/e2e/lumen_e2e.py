@@ -76,11 +76,23 @@ class Display:
         return result.stdout
 
     def find_window(self, title="^Mirelune$", timeout=20.0):
-        """The mapped X window that carries the title."""
+        """The mapped X window that carries the title. A window whose process has ended is
+        left out: the X server may still show an ended program's window for a moment."""
         def found():
             ids = self.run("xdotool", "search", "--onlyvisible", "--name", title).split()
-            return ids[0] if ids else None
+            live = [wid for wid in ids if self._owner_runs(wid)]
+            return live[0] if live else None
         return wait_until(found, timeout=timeout, what=f"window {title}")
+
+    def _owner_runs(self, wid):
+        owner = self.run("xprop", "-id", wid, "_NET_WM_PID").split("=")
+        if len(owner) != 2:
+            return True
+        try:
+            with open(f"/proc/{owner[1].strip()}/stat") as stat:
+                return stat.read().rsplit(")", 1)[1].split()[0] != "Z"  # ended, not yet reaped
+        except OSError:
+            return False
 
     def window_pid(self, wid):
         """The process that owns the window, from its _NET_WM_PID property."""

@@ -53,9 +53,8 @@ class StarterPageTest(WindowTestCase):
 
     def test_the_page_shows_and_greet_answers(self):
         self.start()
-        text = self.page_text()
-        self.assertIn("Click on the Vite, Lumen, and React logos to learn more.", text)
-        self.assertIn("Greet", text)
+        self.wait_for_text("Click on the Vite, Lumen, and React logos to learn more.")
+        self.wait_for_text("Greet")
         time.sleep(1)
         self.shot("starter-page.png")
 

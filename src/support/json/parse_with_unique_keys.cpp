@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <optional>
-#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -11,82 +11,104 @@ namespace support::json {
 namespace {
 
 using Json = nlohmann::json;
-using Event = Json::parse_event_t;
 
-// Follows the parser's events, keeping the keys seen in every open object, and remembers
-// the path of the first key that an object repeats.
-class DuplicateKeyFinder {
+// Builds the value from the parser's events, as a plain parse does, in one pass. An object's
+// own members tell whether a key is repeated; the first repeated key's path is remembered
+// and the later member is kept, as a plain parse keeps it.
+class UniqueKeyDomBuilder {
 public:
-    bool on_event(Event event, const Json& parsed) {
-        switch (event) {
-            case Event::object_start: levels_.push_back(Level{true, {}, {}, 0}); break;
-            case Event::array_start: levels_.push_back(Level{false, {}, {}, 0}); break;
-            case Event::key: on_key(parsed.get<std::string>()); break;
-            case Event::object_end:
-            case Event::array_end:
-                levels_.pop_back();
-                element_finished();
-                break;
-            case Event::value: element_finished(); break;
-        }
-        return true;  // keep every value: the parse itself stays a plain one
+    bool null() { return add(nullptr); }
+    bool boolean(bool value) { return add(value); }
+    bool number_integer(Json::number_integer_t value) { return add(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return add(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t&) { return add(value); }
+    bool string(Json::string_t& value) { return add(std::move(value)); }
+    bool binary(Json::binary_t& value) { return add(Json::binary(std::move(value))); }
+
+    bool start_object(std::size_t) { return open(Json::value_t::object); }
+    bool start_array(std::size_t) { return open(Json::value_t::array); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(Json::string_t& key) {
+        Json::object_t& members = open_.back().container->get_ref<Json::object_t&>();
+        auto [member, added] = members.try_emplace(std::move(key));
+        if (!added && !duplicate_path_) duplicate_path_ = path_to(member->first);
+        open_.back().member = &*member;
+        return true;
     }
 
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+    Json take_value() { return std::move(root_); }
     const std::optional<std::string>& duplicate_path() const { return duplicate_path_; }
 
 private:
-    struct Level {
-        bool object;
-        std::set<std::string> keys;  // objects: keys seen so far
-        std::string key;             // objects: the key of the member being read
-        std::size_t index;           // arrays: the index of the element being read
+    // An object or array being read, and in an object the member whose value comes next.
+    struct OpenValue {
+        Json* container;
+        std::pair<const std::string, Json>* member = nullptr;
     };
 
-    void on_key(std::string key) {
-        Level& object = levels_.back();
-        if (!object.keys.insert(key).second && !duplicate_path_) duplicate_path_ = path_to(key);
-        object.key = std::move(key);
+    // Places a value where the next one goes, and returns it.
+    Json& place(Json&& value) {
+        if (open_.empty()) return root_ = std::move(value);
+        OpenValue& parent = open_.back();
+        if (parent.container->is_array()) return parent.container->emplace_back(std::move(value));
+        return parent.member->second = std::move(value);
     }
 
-    void element_finished() {
-        if (!levels_.empty() && !levels_.back().object) ++levels_.back().index;
+    bool add(Json&& value) {
+        place(std::move(value));
+        return true;
     }
 
-    // The path of `key` in the innermost object.
+    bool open(Json::value_t type) {
+        open_.push_back(OpenValue{&place(Json(type))});
+        return true;
+    }
+
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    // The path of `key` in the innermost object: members joined with dots, array elements
+    // as "[index]".
     std::string path_to(const std::string& key) const {
         std::string path;
         const auto add_member = [&path](const std::string& name) {
             if (!path.empty()) path += '.';
             path += name;
         };
-        for (std::size_t i = 0; i + 1 < levels_.size(); ++i) {
-            if (levels_[i].object) {
-                add_member(levels_[i].key);
+        for (std::size_t i = 0; i + 1 < open_.size(); ++i) {
+            if (open_[i].container->is_object()) {
+                add_member(open_[i].member->first);
             } else {
-                path += '[' + std::to_string(levels_[i].index) + ']';
+                path += '[' + std::to_string(open_[i].container->size() - 1) + ']';
             }
         }
         add_member(key);
         return path;
     }
 
-    std::vector<Level> levels_;
+    Json root_;
+    std::vector<OpenValue> open_;
     std::optional<std::string> duplicate_path_;
 };
 
 }  // namespace
 
 base::Result<nlohmann::json, JsonParseError> parse_with_unique_keys(std::string_view text) {
-    DuplicateKeyFinder finder;
-    Json value = Json::parse(
-        text, [&finder](int, Event event, Json& parsed) { return finder.on_event(event, parsed); },
-        /*allow_exceptions=*/false);
-    if (value.is_discarded()) return base::err(JsonParseError{JsonParseError::Kind::Syntax, "not valid JSON"});
-    if (finder.duplicate_path()) {
-        return base::err(
-            JsonParseError{JsonParseError::Kind::DuplicateKey, "duplicate field `" + *finder.duplicate_path() + "`"});
+    UniqueKeyDomBuilder builder;
+    if (!Json::sax_parse(text, &builder)) {
+        return base::err(JsonParseError{JsonParseError::Kind::Syntax, "not valid JSON"});
     }
-    return value;
+    if (builder.duplicate_path()) {
+        return base::err(
+            JsonParseError{JsonParseError::Kind::DuplicateKey, "duplicate field `" + *builder.duplicate_path() + "`"});
+    }
+    return builder.take_value();
 }
 
 }  // namespace support::json

@@ -39,6 +39,10 @@ TEST(ParseWithUniqueKeys, KeysRepeatedOnlyAcrossObjectsAreFine) {
              R"({"k":"k"})",
              R"("text")",
              R"([])",
+             // Every kind of value, built as the plain parse builds it.
+             R"({"n":[-1,18446744073709551615,1.5e3,0.1,-0.0],"s":"\u00e9\ud83d\ude00","o":{"a":[[],{},[{}]]},)"
+             R"("t":true,"f":false,"z":null})",
+             R"(12)",
          }) {
         const auto parsed = parse_with_unique_keys(text);
         ASSERT_TRUE(parsed) << text << ": " << parsed.error().message;
