@@ -9,11 +9,17 @@ export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installers: the tests need neither.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 wine=/usr/lib/wine/wine64
-if [ ! -f "$prefix/system.reg" ]; then
+# Wine writes the prefix's registry files early in its set-up: a stamp written once the
+# set-up has finished tells that the prefix is ready.
+ready=$prefix.ready
+if [ ! -f "$ready" ]; then
   mkdir -p "$(dirname "$prefix")"
   (
     flock 9
-    [ -f "$prefix/system.reg" ] || "$wine" wineboot --init >/dev/null 2>&1
+    if [ ! -f "$ready" ]; then
+      "$wine" wineboot --init >/dev/null 2>&1
+      touch "$ready"
+    fi
   ) 9>"$prefix.lock"
 fi
 exec "$wine" "$@"

@@ -13,7 +13,7 @@ if [ -z "${MIRELUNE_WINE_DISPLAY:-}" ]; then
   exec env MIRELUNE_WINE_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
 fi
 export WINEPREFIX=$build/wine-prefix
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+if [ ! -f "$WINEPREFIX.ready" ]; then
   "$here/run-in-wine.sh" "$WINEPREFIX" wineboot >/dev/null 2>&1
   /usr/lib/wine/wineserver -w
 fi
