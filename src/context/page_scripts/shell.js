@@ -6,44 +6,8 @@ if (window.__LUMEN__) {
       const internals = window.__LUMEN_INTERNALS__;
       const invoke = internals.invoke;
 
-      // A lasting page callback that hands native messages on in the order they were sent.
-      class PageChannel {
-        #onmessage = () => {};
-        #next = 0;
-        #held = new Map();
-
-        constructor() {
-          this.__LUMEN_CHANNEL_MARKER__ = true;
-          this.id = internals.transformCallback((received) => this.#receive(received.message, received.id));
-        }
-
-        #receive(message, index) {
-          if (index !== this.#next) {
-            if (index > this.#next) this.#held.set(index, message);
-            return;
-          }
-          this.#next += 1;
-          this.#onmessage(message);
-          while (this.#held.has(this.#next)) {
-            const held = this.#held.get(this.#next);
-            this.#held.delete(this.#next);
-            this.#next += 1;
-            this.#onmessage(held);
-          }
-        }
-
-        get onmessage() {
-          return this.#onmessage;
-        }
-
-        set onmessage(handler) {
-          this.#onmessage = handler;
-        }
-
-        toJSON() {
-          return "__CHANNEL__:" + this.id;
-        }
-      }
+      // Page channels, from the global page API's core module.
+      const { Channel: PageChannel } = window.__LUMEN__.core;
 
       class EventEmitter {
         #listeners = Object.create(null);

@@ -1,11 +1,13 @@
 // A page for the plug-in page scripts: the page object's invoke records every command as
 // the transport would send it (its JSON text) and answers from a table; lasting callbacks
-// are kept so that a test can play the window shell's channel messages.
+// are kept so that a test can play the window shell's channel messages. With the global
+// page API on, its core module (page channels, resources) is there, as on a real page.
 import fs from "node:fs";
 import path from "node:path";
 import vm from "node:vm";
 
 const scriptsDir = process.env.MIRELUNE_PLUGIN_PAGE_SCRIPTS_DIR;
+const coreModule = path.join(process.env.LUMEN_JS_DIR, "page_api", "core.js");
 
 export function scriptText(name) {
   return fs.readFileSync(path.join(scriptsDir, `${name}.js`), "utf8");
@@ -31,7 +33,10 @@ export class Page {
         return id;
       },
     };
-    if (globalApi) window.__LUMEN__ = vm.runInContext("({})", window);
+    if (globalApi) {
+      window.__LUMEN__ = vm.runInContext("({})", window);
+      vm.runInContext(fs.readFileSync(coreModule, "utf8"), window, { filename: "core.js" });
+    }
     this.window = window;
   }
 
