@@ -10,6 +10,8 @@ HOST_NAMES = [
     "app.mirelune.com", "deep.sub.mirelune.com", "mirelune.com", "other.mirelune.com",
     "evil.example", "mirelune.com.evil.example", "updates.mirelune.com", "untrusted.mirelune.com",
 ]
+# Names on a loopback address where nothing listens: connections to them are refused.
+CLOSED_HOST_NAMES = ["closed.mirelune.com"]
 
 
 def run(*args):
@@ -44,6 +46,8 @@ def main(work):
         f.write("127.0.0.1 localhost\n")
         for name in HOST_NAMES:
             f.write(f"127.0.0.1 {name}\n")
+        for name in CLOSED_HOST_NAMES:
+            f.write(f"127.0.0.2 {name}\n")
     with open(os.path.join(work, "nsswitch.conf"), "w") as f:
         f.write("hosts: files\n")
     certs = os.path.join(work, "certs")

@@ -320,9 +320,10 @@ class CommandBridgeTest(WindowTestCase):
         self.assertEqual(top["frame_done"], "done")
         self.assertFalse(frame["has_page_object"], "page scripts stay in the top frame")
         self.assertFalse(frame["has_page_api"])
-        # Even with the top page's key, the frame's requests are judged by its own origin.
-        self.assertEqual(frame["with_key"], {"reply_status": "error",
-                                             "body": json.dumps("Command plugin:shell|open not allowed by ACL")})
+        # Even with the top page's key, the frame's requests are judged by its own origin,
+        # which is not the top document's.
+        self.assertEqual(frame["with_key"], {"reply_status": "error", "body": json.dumps(
+            "Command plugin:shell|open not allowed from https://evil.example, which is not the top document's origin")})
         self.assertEqual(frame["without_key"], {"reply_status": None, "body": ""})
         # Nothing the frame sent by the message road ran, nor answered the callbacks it aimed at.
         self.assertEqual(top["aimed"], {"state": "pending"}, f"the frame's channel: {frame['channel']}")

@@ -2,6 +2,7 @@
 
 #include "lumen/acl/page_command_authorization.hpp"
 #include "lumen/bridge/command_reply.hpp"
+#include "lumen/bridge/tuple_origin.hpp"
 #include "lumen/names/plugin_command_name.hpp"
 
 #include <utility>
@@ -22,6 +23,15 @@ CommandError not_found(std::string_view name) {
     return CommandError::text(std::move(text));
 }
 
+CommandError not_from_top_document(std::string_view name, const support::url::Url& origin) {
+    std::string text = "Command ";
+    text += name;
+    text += " not allowed from ";
+    text += tuple_origin(origin).value_or(origin.href());
+    text += ", which is not the top document's origin";
+    return CommandError::text(std::move(text));
+}
+
 }  // namespace
 
 DispatchOutcome dispatch_page_command(const PageCommandRoutes& routes, PageCommandArrival arrival) {
@@ -30,6 +40,10 @@ DispatchOutcome dispatch_page_command(const PageCommandRoutes& routes, PageComma
 
     const CommandReplier replier{arrival.page_view, request.callback, request.error, request.name,
                                  std::move(arrival.responder)};
+    if (!arrival.from_top_document) {
+        reject_command(replier, not_from_top_document(request.name, arrival.origin_url));
+        return DispatchOutcome::Dispatched;
+    }
     if (request.unreadable) {
         reject_command(replier, unreadable_request(*request.unreadable));
         return DispatchOutcome::Dispatched;

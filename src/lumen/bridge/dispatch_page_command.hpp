@@ -25,11 +25,12 @@ struct PageCommandRoutes {
     const CommandHandler& app_handler;
 };
 
-// Key check; a request that could not be read whole is then answered "Invalid command
-// request: <reason>"; then the access decision, then "plugin:<plug-in>|<command>" to that
-// plug-in and every other name to the application's handler. A command no handler takes is
-// answered "Command <name> not found", <name> being the command after the bar for a
-// plug-in command.
+// Key check; a request from another origin than the top document's is then answered
+// "Command <name> not allowed from <origin>, which is not the top document's origin", and
+// one that could not be read whole "Invalid command request: <reason>"; then the access
+// decision, then "plugin:<plug-in>|<command>" to that plug-in and every other name to the
+// application's handler. A command no handler takes is answered "Command <name> not found",
+// <name> being the command after the bar for a plug-in command.
 DispatchOutcome dispatch_page_command(const PageCommandRoutes& routes, PageCommandArrival arrival);
 
 }  // namespace lumen

@@ -11,13 +11,15 @@
 
 namespace lumen {
 
-// The page view the request came from, the address its origin is judged by, the request
-// and the responder that takes its answer.
+// The page view the request came from, the address its origin is judged by, the request,
+// the responder that takes its answer, and whether that origin is the one of the document
+// the page view's top frame has committed (commands are taken from that document only).
 struct PageCommandArrival {
     std::shared_ptr<PageView> page_view;
     support::url::Url origin_url;
     CommandRequest request;
     std::shared_ptr<CommandResponder> responder;
+    bool from_top_document = false;
 };
 
 enum class DispatchOutcome {

@@ -1,5 +1,5 @@
-// A page view as the command road sees it: the labels a command is judged by, the address
-// of its page, the script calls that answer it, and the resources it keeps for its page.
+// A page view as the command road sees it: the labels a command is judged by, the script
+// calls that answer it, and the resources it keeps for its page.
 #pragma once
 
 #include "lumen/bridge/resource_table.hpp"
@@ -13,8 +13,6 @@ public:
     virtual ~PageView() = default;
     virtual const std::string& label() const = 0;
     virtual const std::string& window_label() const = 0;
-    // The address of the page currently shown.
-    virtual std::string current_url() const = 0;
     // Runs `script` in the page's top frame; main thread only.
     virtual void evaluate_script(const std::string& script) = 0;
     // Runs `script` in the page's top frame on the main thread; callable from any thread

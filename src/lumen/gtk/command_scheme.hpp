@@ -1,5 +1,6 @@
 // The command scheme of a web context: page command requests arrive as HTTP POSTs, are
-// judged by their Origin header and answered by the scheme's HTTP response.
+// judged by their Origin header, which must be the origin of the top frame's committed
+// document, and answered by the scheme's HTTP response.
 #pragma once
 
 #include "lumen/bridge/page_command_port.hpp"

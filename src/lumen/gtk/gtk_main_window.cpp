@@ -17,11 +17,6 @@ GtkPageView::GtkPageView(WebKitWebView* view, std::string label, std::string win
 
 GtkPageView::~GtkPageView() { g_object_unref(view_); }
 
-std::string GtkPageView::current_url() const {
-    const char* uri = webkit_web_view_get_uri(view_);
-    return uri == nullptr ? std::string() : std::string(uri);
-}
-
 void GtkPageView::evaluate_script(const std::string& script) {
     webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, nullptr, nullptr);

@@ -22,7 +22,6 @@ public:
 
     const std::string& label() const override { return label_; }
     const std::string& window_label() const override { return window_label_; }
-    std::string current_url() const override;
     void evaluate_script(const std::string& script) override;
     void post_script(std::string script) override;
 

@@ -8,6 +8,7 @@
 #include "lumen/gtk/command_scheme_delivery.hpp"
 #include "lumen/js/message_relay.js.hpp"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,28 +33,45 @@ std::shared_ptr<CommandResponder> make_responder(const std::shared_ptr<PageView>
 
 struct ChannelEndpoint {
     std::shared_ptr<PageCommandPort> port;
-    UrlMemo page_urls;
+    UrlMemo origins;
 };
 
-void deliver_envelope(ChannelEndpoint& endpoint, std::string_view text) {
+// An envelope is judged by the origin its relay sent with it, that of the sending document,
+// and taken only while that document is the one the top frame has committed. Any other is
+// dropped unanswered: the answer would run in another document.
+void deliver_envelope(ChannelEndpoint& endpoint, std::string_view origin_text, std::string_view text) {
     // An envelope too large to read has no key that can be trusted: no answer.
     if (text.size() > kMaxRequestBytes) return;
+    const support::url::Url* origin = endpoint.origins.read(origin_text);
+    if (origin == nullptr || !endpoint.port->is_top_document_origin(*origin)) return;
     auto request = read_command_envelope(text);
     if (!request) return;
     const std::shared_ptr<PageView> view = endpoint.port->page_view();
     if (!view) return;
-    // Only the top document reaches the channel: the page view's address is its own.
-    const support::url::Url* page_url = endpoint.page_urls.read(view->current_url());
-    if (page_url == nullptr) return;
-    endpoint.port->deliver(*page_url, std::move(request).value(), make_responder(view));
+    endpoint.port->deliver(*origin, std::move(request).value(), make_responder(view));
+}
+
+struct GFreeText {
+    void operator()(gchar* text) const { g_free(text); }
+};
+using OwnedText = std::unique_ptr<gchar, GFreeText>;
+
+// The text of the member `name` of a relayed message; null when it is not a text.
+OwnedText text_member(JSCValue* message, const char* name) {
+    JSCValue* member = jsc_value_object_get_property(message, name);
+    if (member == nullptr) return nullptr;
+    OwnedText text(jsc_value_is_string(member) ? jsc_value_to_string(member) : nullptr);
+    g_object_unref(member);
+    return text;
 }
 
 void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    if (!jsc_value_is_string(value)) return;
-    gchar* text = jsc_value_to_string(value);
-    deliver_envelope(*static_cast<ChannelEndpoint*>(data), text);
-    g_free(text);
+    JSCValue* message = webkit_javascript_result_get_js_value(result);
+    if (!jsc_value_is_object(message)) return;
+    const OwnedText origin = text_member(message, "origin");
+    const OwnedText envelope = text_member(message, "envelope");
+    if (!origin || !envelope) return;
+    deliver_envelope(*static_cast<ChannelEndpoint*>(data), origin.get(), envelope.get());
 }
 
 void release_endpoint(gpointer data, GClosure*) { delete static_cast<ChannelEndpoint*>(data); }

@@ -1,7 +1,8 @@
 // The web view's message channel: the road of command envelopes once the page's POSTs
 // fail. Only a relay script in the shell's own script world of the top frame reaches it,
-// so frames cannot; an envelope is judged by the page view's current address, that of its
-// top document, and answered by running the page's callback in the top frame.
+// so frames cannot; an envelope is judged by the origin of the document whose relay sent it,
+// taken only while that document is the top frame's committed one, and answered by running
+// the page's callback in the top frame.
 #pragma once
 
 #include "lumen/bridge/page_command_port.hpp"

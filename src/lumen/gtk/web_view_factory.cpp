@@ -3,6 +3,7 @@
 #include "lumen/gtk/asset_scheme.hpp"
 #include "lumen/gtk/command_scheme.hpp"
 #include "lumen/gtk/message_channel.hpp"
+#include "lumen/gtk/top_document.hpp"
 #include "lumen/gtk/web_process_recovery.hpp"
 #include "lumen/names/shell_name.hpp"
 
@@ -79,7 +80,7 @@ base::Result<WebKitWebView*, std::string> create_web_view(const WindowSettings& 
     register_asset_scheme(context, options.assets);
     register_command_scheme(context, commands);
     WebKitUserContentManager* content = make_content_manager(options);
-    register_message_channel(content, std::move(commands));
+    register_message_channel(content, commands);
     WebKitSettings* web_settings = make_settings(settings);
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                               content, "settings", web_settings, nullptr));
@@ -89,6 +90,7 @@ base::Result<WebKitWebView*, std::string> create_web_view(const WindowSettings& 
     if (view == nullptr) return base::err(std::string("the web view could not be created"));
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
+    follow_top_document(view, std::move(commands));
     recover_web_process_ends(view, options.label, page_address(settings.url));
     return view;
 }

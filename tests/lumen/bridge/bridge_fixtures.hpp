@@ -14,11 +14,9 @@ namespace bridge_test {
 
 class FakePageView final : public lumen::PageView {
 public:
-    explicit FakePageView(std::string url = "https://app.example.com/", std::string label = "main")
-        : label_(std::move(label)), url_(std::move(url)) {}
+    explicit FakePageView(std::string label = "main") : label_(std::move(label)) {}
     const std::string& label() const override { return label_; }
     const std::string& window_label() const override { return label_; }
-    std::string current_url() const override { return url_; }
     void evaluate_script(const std::string& script) override { scripts.push_back(script); }
     void post_script(std::string script) override {
         std::lock_guard guard(posted_mutex);
@@ -31,7 +29,6 @@ public:
 
 private:
     std::string label_;
-    std::string url_;
 };
 
 // Every answer a responder delivered, and whether it was released without one.

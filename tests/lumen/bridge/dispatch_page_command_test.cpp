@@ -83,14 +83,16 @@ protected:
     }
 
     DispatchOutcome dispatch_request(lumen::CommandRequest request,
-                                     const char* page_url = "https://app.granted.example/") {
+                                     const char* page_url = "https://app.granted.example/",
+                                     bool from_top_document = true) {
         const lumen::PluginHandlerLookup plugin_handler = [this](std::string_view plugin) {
             return plugins_.command_handler(plugin);
         };
         const lumen::PageCommandRoutes routes{key_, authority_, classifier_, plugin_handler, app_handler_};
         return lumen::dispatch_page_command(
-            routes, lumen::PageCommandArrival{std::make_shared<FakePageView>(page_url), acl_test::url(page_url),
-                                              std::move(request), bridge_test::recording_responder(replies_)});
+            routes, lumen::PageCommandArrival{std::make_shared<FakePageView>(), acl_test::url(page_url),
+                                              std::move(request), bridge_test::recording_responder(replies_),
+                                              from_top_document});
     }
 
     // The one answer, as "ok <value>" under the callback id or "error <value>" under the error id.
@@ -121,6 +123,44 @@ TEST_F(DispatchTest, AWrongOrMissingKeyDropsTheRequestUnanswered) {
         EXPECT_TRUE(replies_->released_unanswered);
     }
     EXPECT_TRUE(app_seen_.empty());
+}
+
+TEST_F(DispatchTest, ARequestFromAnotherOriginThanTheTopDocumentsIsRefusedNamingItOnceItsKeyPasses) {
+    struct Case {
+        const char* name;
+        const char* origin;
+        const char* text;
+    };
+    for (const Case& c : {
+             Case{"plugin:shell|open", "https://app.granted.example/",
+                  "Command plugin:shell|open not allowed from https://app.granted.example, "
+                  "which is not the top document's origin"},
+             Case{"greet", "https://frame.granted.example:8443/",
+                  "Command greet not allowed from https://frame.granted.example:8443, "
+                  "which is not the top document's origin"},
+             Case{"greet", "lumen://localhost/",
+                  "Command greet not allowed from lumen://localhost, which is not the top document's origin"},
+         }) {
+        for (const bool right_key : {true, false}) {
+            replies_ = std::make_shared<Replies>();
+            lumen::CommandRequest request;
+            request.name = c.name;
+            request.payload = json::object();
+            request.callback = 11;
+            request.error = 12;
+            request.key = right_key ? key_.text() : "wrong";
+            const DispatchOutcome outcome = dispatch_request(std::move(request), c.origin, false);
+            if (right_key) {
+                EXPECT_EQ(outcome, DispatchOutcome::Dispatched) << c.origin;
+                EXPECT_EQ(answer(), std::string("error ") + c.text);
+            } else {
+                EXPECT_EQ(outcome, DispatchOutcome::Dropped) << c.origin;
+                EXPECT_TRUE(replies_->responses.empty()) << c.origin;
+            }
+        }
+    }
+    EXPECT_TRUE(app_seen_.empty());
+    EXPECT_TRUE(plugin_seen_.empty());
 }
 
 // Arguments holding a lone surrogate, which the page's JSON.stringify escapes and the JSON

@@ -19,14 +19,12 @@ public:
     FakePageView(std::string label, std::string window) : label_(std::move(label)), window_(std::move(window)) {}
     const std::string& label() const override { return label_; }
     const std::string& window_label() const override { return window_; }
-    std::string current_url() const override { return url; }
     void evaluate_script(const std::string& script) override { scripts.push_back(script); }
     void post_script(std::string script) override {
         std::lock_guard guard(posted_mutex);
         posted_scripts.push_back(std::move(script));
     }
 
-    std::string url;
     std::vector<std::string> scripts;
     std::mutex posted_mutex;
     std::vector<std::string> posted_scripts;  // from any thread, guarded by `posted_mutex`
