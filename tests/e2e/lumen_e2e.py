@@ -358,6 +358,9 @@ class Program:
         wait_until(lambda: not group_runs(self.process.pid), timeout=30, interval=0.05,
                    what=f"the end of {self.executable}")
         commands.finished(self._log_entry, f"exit {self.process.returncode}", self.process.pid)
+        for pipe in (self.process.stdout, self.process.stderr):
+            if pipe:
+                pipe.close()
 
     def cleanup(self):
         self.stop()

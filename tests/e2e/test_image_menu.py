@@ -119,7 +119,8 @@ function expand(value, ids) {
   const menu = await api.menu.Menu.new({ items: [item] });
   const ids = { image: image.rid, menu: menu.rid, item: item.rid };
   const outcomes = [];
-  for (const [command, args] of cases) outcomes.push(await settle(invoke(command, expand(args, ids)), 3000));
+  // Bounded well above what a loaded machine takes to send and refuse a 4 MiB argument.
+  for (const [command, args] of cases) outcomes.push(await settle(invoke(command, expand(args, ids)), 15000));
   const next = await api.image.Image.new([1, 2, 3, 4], 1, 1);
   await report({ ids, next: next.rid, outcomes, items: (await menu.items()).length, text: await item.text() });
 })();

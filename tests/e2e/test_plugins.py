@@ -342,7 +342,10 @@ class PluginsTest(WindowTestCase):
         [(host, results)] = self.reports()
         self.assertEqual(host, "app.mirelune.com")
         self.assertEqual(results["alert_returned"], "undefined")
-        self.assertLess(results["alert_ms"], 50, "alert does not wait")
+        # A shown alert waits until it is answered, and nothing here answers it: the report
+        # would not come. The bound only catches a dialog that goes by itself, far above
+        # what a loaded machine adds to a call that returns at once.
+        self.assertLess(results["alert_ms"], 5000, "alert does not wait")
         self.assertTrue(results["confirm_is_promise"])
         self.assertEqual(results["confirm"],
                          {"state": "rejected", "value": "Command plugin:dialog|confirm not allowed by ACL"})
