@@ -268,12 +268,14 @@ class Display:
         return wait_until(found, timeout=timeout, what=f"window {title}")
 
     def _owner_runs(self, wid):
-        owner = self.run("xprop", "-id", wid, "_NET_WM_PID").split("=")
-        if len(owner) != 2:
-            return True
-        # A window whose owner is ending goes away at any moment; a screenshot of a window
-        # that has gone waits for a click that never comes.
-        return process_runs(owner[1].strip())
+        # A window that has gone since the search, or whose owner is ending (it goes at any
+        # moment), is not taken: a screenshot of a window that has gone waits for a click
+        # that never comes. A window without the property is taken while it is there.
+        result = run_command(["xprop", "-id", wid, "_NET_WM_PID"], env=self.env())
+        if result.returncode != 0:
+            return False
+        owner = result.stdout.split("=")
+        return len(owner) != 2 or process_runs(owner[1].strip())
 
     def window_pid(self, wid):
         """The process that owns the window, from its _NET_WM_PID property."""
