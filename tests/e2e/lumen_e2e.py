@@ -30,6 +30,9 @@ WORKDIR = os.environ.get("MIRELUNE_E2E_WORKDIR", "")
 COMMAND_TIMEOUT = 30.0
 # Reading a screenshot's text (tesseract on one thread, a loaded machine).
 OCR_TIMEOUT = 60.0
+# A page's report: the program's cold start, the page's load and its script, on a machine
+# loaded by tests side by side (35 s were seen at a load of 7 per core).
+PAGE_REPORT_TIMEOUT = 90.0
 # A test, its setUp and tearDown included; and the whole run, which ctest ends at its own
 # timeout (MIRELUNE_E2E_RUN_SECONDS is set a margin below it).
 TEST_SECONDS = float(os.environ.get("MIRELUNE_E2E_TEST_SECONDS", "150"))

@@ -10,7 +10,7 @@ import time
 import unittest
 import zlib
 
-from lumen_e2e import Program, WindowTestCase, wait_until
+from lumen_e2e import PAGE_REPORT_TIMEOUT, Program, WindowTestCase, wait_until
 
 PROGRAM = os.environ["MIRELUNE_PROGRAM"]
 ARTIFACTS = os.environ.get("MIRELUNE_E2E_ARTIFACTS", "")
@@ -242,7 +242,7 @@ class ImageMenuTest(WindowTestCase):
             reports = [json.loads(r["body"]) for r in self.server.requests[self.first_request:]
                        if r["path"] == "/report"]
             return reports if len(reports) >= count else None
-        return wait_until(found, timeout=40, what=f"{count} report(s) of the {self.scenario} page")
+        return wait_until(found, timeout=PAGE_REPORT_TIMEOUT, what=f"{count} report(s) of the {self.scenario} page")
 
     def screenshot(self, name):
         path = os.path.join(ARTIFACTS or self.program.root, f"image_menu_{name}.png")
