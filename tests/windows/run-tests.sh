@@ -14,17 +14,18 @@ if [ -z "${MIRELUNE_WINE_DISPLAY:-}" ]; then
 fi
 export WINEPREFIX=$build/wine-prefix
 # Each step of the set-up is bounded: a Wine process that hangs ends the run, named.
+# Usage: bounded SECONDS COMMAND...   (the command's own output is dropped)
 bounded() {
   local seconds=$1
   shift
-  timeout "$seconds" "$@" || { echo "run-tests.sh: '$*' failed or ran past ${seconds} s" >&2; return 1; }
+  timeout "$seconds" "$@" >/dev/null 2>&1 || { echo "run-tests.sh: '$*' failed or ran past ${seconds} s" >&2; return 1; }
 }
 if [ ! -f "$WINEPREFIX.ready" ]; then
-  bounded 300 "$here/run-in-wine.sh" "$WINEPREFIX" wineboot >/dev/null 2>&1
+  bounded 300 "$here/run-in-wine.sh" "$WINEPREFIX" wineboot
   bounded 120 /usr/lib/wine/wineserver -w
 fi
 # Already running for this prefix: used as it is.
 /usr/lib/wine/wineserver -p 2>/dev/null || true
 trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
-bounded 300 "$here/run-in-wine.sh" "$WINEPREFIX" wineboot >/dev/null 2>&1
+bounded 300 "$here/run-in-wine.sh" "$WINEPREFIX" wineboot
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 120
