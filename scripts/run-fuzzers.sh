@@ -22,7 +22,9 @@ for target in "${targets[@]}"; do
   mkdir "$work/$name"
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work/$name"/
   echo "fuzzing $name for ${seconds}s"
-  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 "$work/$name" \
+  # libFuzzer bounds the run and each input; the outer bound catches a target stuck past both.
+  timeout --kill-after=10 $((seconds + 120)) \
+    "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 "$work/$name" \
     >"$work/$name.log" 2>&1 &
   pids+=($!)
 done

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: the layering check of the includes and libraries
 # under src/; the Release build that scripts/run.sh runs (unit, conformance and end-to-end
-# tests, run.sh itself included); the Windows build cross-compiled with mingw-w64 with its
+# tests, run.sh itself included; the benchmarks are built there too, which checks that they
+# build, and scripts/bench.sh runs them); the Windows build cross-compiled with mingw-w64 with its
 # tests under Wine; the suite without the end-to-end tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer and again under ThreadSanitizer; and every fuzz target for a
 # bounded time.

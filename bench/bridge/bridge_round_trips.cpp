@@ -1,6 +1,6 @@
 // Round trips of greet on both roads of the command bridge, beside a bare echo through
 // the same WebKit mechanism, measured in the page, with the ratio of the two taken round by
-// round. Run by hand under a display:
+// round. scripts/bench.sh runs it; by hand, under a display:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" bench_bridge_round_trips [--breakdown]
 // With --breakdown, it times the phases of one round trip in the page instead; run it under
 // `perf record -g` for the native side's share.

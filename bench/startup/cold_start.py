@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Cold start to page loaded: the program against the smallest WebKitGTK window loading
 the same page, each started fresh (new profile folders) several times; prints the
-medians and their ratio. Run inside tests/e2e/in_namespace.sh:
+medians and their ratio. scripts/bench.sh runs it; by hand, inside tests/e2e/in_namespace.sh:
 
   tests/e2e/in_namespace.sh /tmp/bench-work env MIRELUNE_E2E_WORKDIR=/tmp/bench-work \
       PYTHONPATH=tests/e2e python3 bench/startup/cold_start.py build/src/mirelune build/bench/startup/bench_minimal_webview

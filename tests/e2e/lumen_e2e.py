@@ -1,20 +1,204 @@
 """End-to-end test harness: a real X display (Xvfb + openbox), https servers on loopback
 for the test host names, the program started with fresh per-user folders, and helpers to
-look at its window. Used inside in_namespace.sh."""
+look at its window. Used inside in_namespace.sh.
+
+Nothing waits without a bound: every outside program runs through `run_command`, which ends
+it (and what it started) at its own timeout, and every test runs under a time bound below
+ctest's, at which the test's outside commands and programs are ended and the run prints the
+test, its last outside commands and every thread's stack."""
+import collections
+import contextlib
+import faulthandler
 import fcntl
 import http.server
 import os
+import shlex
 import shutil
 import signal
 import socket
 import ssl
 import subprocess
+import sys
 import tempfile
 import threading
 import time
 import unittest
 
 WORKDIR = os.environ.get("MIRELUNE_E2E_WORKDIR", "")
+
+# One X tool call, screenshot or image conversion.
+COMMAND_TIMEOUT = 30.0
+# Reading a screenshot's text (tesseract on one thread, a loaded machine).
+OCR_TIMEOUT = 60.0
+# A page's report: the program's cold start, the page's load and its script, on a machine
+# loaded by tests side by side (35 s were seen at a load of 7 per core).
+PAGE_REPORT_TIMEOUT = 90.0
+# A test, its setUp and tearDown included; and the whole run, which ctest ends at its own
+# timeout (MIRELUNE_E2E_RUN_SECONDS is set a margin below it).
+TEST_SECONDS = float(os.environ.get("MIRELUNE_E2E_TEST_SECONDS", "150"))
+RUN_SECONDS = float(os.environ.get("MIRELUNE_E2E_RUN_SECONDS", "270"))
+_RUN_START = time.monotonic()
+
+
+def _signal_group(pgid, number):
+    try:
+        os.killpg(pgid, number)
+    except (ProcessLookupError, PermissionError):
+        pass
+
+
+def group_runs(pgid):
+    """Whether a process of the group still runs: one that has not ended, nor is ending.
+    Ended processes stay zombies here (the namespace's first process reaps only its own
+    children), and a process whose exit is under way still holds its X connection."""
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            fields = _stat_fields(entry)
+            if fields and int(fields[2]) == pgid and _running(fields):
+                return True
+    return False
+
+
+def _stat_fields(pid):
+    """The fields of /proc/PID/stat after the command name (the state is the first), or None."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()
+    except (OSError, IndexError):
+        return None
+
+
+_PF_EXITING = 0x4
+
+
+def _running(fields):
+    return fields[0] not in ("Z", "X", "x") and not int(fields[6]) & _PF_EXITING
+
+
+def process_runs(pid):
+    """Whether the process runs: it exists and has neither ended nor begun to end."""
+    fields = _stat_fields(pid)
+    return bool(fields) and _running(fields)
+
+
+class CommandLog:
+    """The last outside commands run, for the report of a test that ran out of time; and the
+    process groups started and not yet ended, which that report ends."""
+
+    def __init__(self, size=25):
+        self._lock = threading.Lock()
+        self._entries = collections.deque(maxlen=size)
+        self._groups = {}
+
+    def started(self, args, pgid=None):
+        entry = {"args": list(args), "start": time.monotonic(), "end": None, "outcome": "running"}
+        with self._lock:
+            self._entries.append(entry)
+            if pgid is not None:
+                self._groups[pgid] = entry
+        return entry
+
+    def finished(self, entry, outcome, pgid=None):
+        with self._lock:
+            entry["end"], entry["outcome"] = time.monotonic(), outcome
+            if pgid is not None:
+                self._groups.pop(pgid, None)
+
+    def end_all(self):
+        """Ends every process group still registered; the commands they ran."""
+        with self._lock:
+            groups = dict(self._groups)
+            for entry in groups.values():
+                entry["outcome"] = "ended"
+        for pgid in groups:
+            _signal_group(pgid, signal.SIGKILL)
+        return [shlex.join(entry["args"]) for entry in groups.values()]
+
+    def report(self):
+        now = time.monotonic()
+        with self._lock:
+            entries = list(self._entries)
+        rows = []
+        for entry in entries:
+            took = (entry["end"] or now) - entry["start"]
+            rows.append(f"  +{entry['start'] - _RUN_START:7.1f} s  {took:6.1f} s  {entry['outcome']:<10} "
+                        f"{shlex.join(entry['args'])[:300]}")
+        return "\n".join(rows) or "  (none)"
+
+
+commands = CommandLog()
+
+
+def run_command(args, timeout=COMMAND_TIMEOUT, env=None, input=None, check=False, text=True):
+    """Runs an outside program in a process group of its own and gives its CompletedProcess.
+    At `timeout` the group is ended (so a child that holds the output open ends too) and an
+    AssertionError names the command."""
+    args = [str(arg) for arg in args]
+    process = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL if input is None else subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=text,
+                               start_new_session=True)
+    entry = commands.started(args, process.pid)
+    try:
+        out, err = process.communicate(input, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        _signal_group(process.pid, signal.SIGKILL)
+        try:
+            out, err = process.communicate(timeout=5)
+        except subprocess.TimeoutExpired:
+            out, err = "", ""
+        commands.finished(entry, "timed out", process.pid)
+        raise AssertionError(f"{shlex.join(args)} did not end within {timeout:g} s; "
+                             f"its error output: {err!r}") from None
+    finally:
+        if process.returncode is None:
+            # Left by an exception other than the timeout: nothing stays running.
+            _signal_group(process.pid, signal.SIGKILL)
+            process.wait()
+    if entry["outcome"] == "ended":
+        raise AssertionError(f"{shlex.join(args)} was ended at the test's time bound")
+    commands.finished(entry, f"exit {process.returncode}", process.pid)
+    result = subprocess.CompletedProcess(args, process.returncode, out, err)
+    if check and result.returncode != 0:
+        raise AssertionError(f"{shlex.join(args)} failed ({result.returncode}): {err}")
+    return result
+
+
+class TimeBound:
+    """Runs code under a time bound: when it runs out, the report names what ran and prints
+    the last outside commands and every thread's stack, the outside commands and programs
+    still running are ended (a call blocked on one returns, and the test fails and cleans up),
+    and if the code still has not finished a while later the run ends. The run is the first
+    process of its PID namespace: its end ends every process in the namespace."""
+
+    GRACE = 20.0
+
+    @contextlib.contextmanager
+    def __call__(self, what, seconds=TEST_SECONDS):
+        left = RUN_SECONDS - (time.monotonic() - _RUN_START)
+        seconds = max(1.0, min(seconds, left))
+        timer = threading.Timer(seconds, self._expired, (what, seconds))
+        timer.daemon = True
+        timer.start()
+        faulthandler.dump_traceback_later(seconds + self.GRACE, exit=True)
+        try:
+            yield
+        finally:
+            timer.cancel()
+            faulthandler.cancel_dump_traceback_later()
+
+    @staticmethod
+    def _expired(what, seconds):
+        out = sys.stderr
+        out.write(f"\n*** {what} ran out of its time bound ({seconds:.0f} s); the last outside commands "
+                  f"(start, time taken, outcome, command):\n{commands.report()}\n")
+        out.flush()
+        faulthandler.dump_traceback(file=out, all_threads=True)
+        for command in commands.end_all():
+            out.write(f"*** ended: {command[:300]}\n")
+        out.flush()
+
+
+time_bound = TimeBound()
 
 
 def wait_until(predicate, timeout=20.0, interval=0.1, what="condition"):
@@ -33,8 +217,7 @@ class Display:
     def __init__(self):
         self.number, self._lock = self._reserve()
         self.name = f":{self.number}"
-        self._xvfb = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self._xvfb = self._start(["Xvfb", self.name, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"])
         wait_until(lambda: self._x_ready(), timeout=60, what="Xvfb")
         self._wm = None
         wait_until(self._window_manager_ready, timeout=60, interval=0.2, what="openbox")
@@ -56,24 +239,27 @@ class Display:
     def _window_manager_ready(self):
         # Starts openbox, again if it ended, until it has announced itself on the root window.
         if self._wm is None or self._wm.poll() is not None:
-            self._wm = subprocess.Popen(["openbox"], env=self.env(), stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+            self._wm = self._start(["openbox"])
         return "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
 
+    def _start(self, args):
+        process = subprocess.Popen(args, env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   start_new_session=True)
+        # Logged, not ended at a test's time bound: the class's other tests use the display.
+        process.log_entry = commands.started(args)
+        return process
+
     def _x_ready(self):
-        return subprocess.run(["xdpyinfo"], env=self.env(), stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL).returncode == 0
+        return run_command(["xdpyinfo"], env=self.env()).returncode == 0
 
     def env(self):
         env = dict(os.environ)
         env["DISPLAY"] = self.name
         return env
 
-    def run(self, *args, check=False):
-        result = subprocess.run(list(args), env=self.env(), capture_output=True, text=True)
-        if check and result.returncode != 0:
-            raise AssertionError(f"{args} failed: {result.stderr}")
-        return result.stdout
+    def run(self, *args, check=False, timeout=COMMAND_TIMEOUT):
+        """The output of an outside program run on this display, bounded by `timeout`."""
+        return run_command(args, timeout=timeout, env=self.env(), check=check).stdout
 
     def find_window(self, title="^Mirelune$", timeout=20.0):
         """The mapped X window that carries the title. A window whose process has ended is
@@ -85,14 +271,14 @@ class Display:
         return wait_until(found, timeout=timeout, what=f"window {title}")
 
     def _owner_runs(self, wid):
-        owner = self.run("xprop", "-id", wid, "_NET_WM_PID").split("=")
-        if len(owner) != 2:
-            return True
-        try:
-            with open(f"/proc/{owner[1].strip()}/stat") as stat:
-                return stat.read().rsplit(")", 1)[1].split()[0] != "Z"  # ended, not yet reaped
-        except OSError:
+        # A window that has gone since the search, or whose owner is ending (it goes at any
+        # moment), is not taken: a screenshot of a window that has gone waits for a click
+        # that never comes. A window without the property is taken while it is there.
+        result = run_command(["xprop", "-id", wid, "_NET_WM_PID"], env=self.env())
+        if result.returncode != 0:
             return False
+        owner = result.stdout.split("=")
+        return len(owner) != 2 or process_runs(owner[1].strip())
 
     def window_pid(self, wid):
         """The process that owns the window, from its _NET_WM_PID property."""
@@ -103,11 +289,13 @@ class Display:
 
     def close(self):
         for process in (self._wm, self._xvfb):
-            process.terminate()
+            _signal_group(process.pid, signal.SIGTERM)
             try:
                 process.wait(5)
             except subprocess.TimeoutExpired:
-                process.kill()
+                _signal_group(process.pid, signal.SIGKILL)
+                process.wait(5)
+            commands.finished(process.log_entry, f"exit {process.returncode}")
         self._lock.close()
 
 
@@ -134,9 +322,10 @@ class Program:
         self.process = None
 
     def start(self, args=()):
-        self.process = subprocess.Popen(
-            ["env", "--default-signal=INT,QUIT", "dbus-run-session", "--", self.executable, *args],
-            env=self.env, stdout=self._stdout_mode, stderr=subprocess.PIPE, start_new_session=True)
+        command = ["env", "--default-signal=INT,QUIT", "dbus-run-session", "--", self.executable, *args]
+        self.process = subprocess.Popen(command, env=self.env, stdout=self._stdout_mode, stderr=subprocess.PIPE,
+                                        start_new_session=True)
+        self._log_entry = commands.started(command, self.process.pid)
         return self
 
     def wait(self, timeout=30.0):
@@ -156,21 +345,27 @@ class Program:
         return self.process.returncode, (out or b"").decode(errors="replace"), err.decode(errors="replace")
 
     def _signal_group(self, number):
-        try:
-            os.killpg(self.process.pid, number)
-        except ProcessLookupError:
-            pass
+        _signal_group(self.process.pid, number)
 
     def stop(self):
-        if self.process and self.process.poll() is None:
+        """Ends the program and everything it started, and returns once none of it runs: its
+        windows then go with it, so the next program's window is the only one found."""
+        if not self.process:
+            return
+        if self.process.poll() is None:
             self._signal_group(signal.SIGTERM)
             try:
                 self.process.wait(5)
             except subprocess.TimeoutExpired:
-                self._signal_group(signal.SIGKILL)
-                self.process.wait()
-        if self.process:
-            self._signal_group(signal.SIGKILL)
+                pass
+        self._signal_group(signal.SIGKILL)
+        self.process.wait(10)
+        wait_until(lambda: not group_runs(self.process.pid), timeout=30, interval=0.05,
+                   what=f"the end of {self.executable}")
+        commands.finished(self._log_entry, f"exit {self.process.returncode}", self.process.pid)
+        for pipe in (self.process.stdout, self.process.stderr):
+            if pipe:
+                pipe.close()
 
     def cleanup(self):
         self.stop()
@@ -316,21 +511,37 @@ class WindowTestCase(unittest.TestCase):
     """One display (and, when `server_routes` gives routes, one https server) per test
     class; the program a test keeps in `self.program` is cleaned up after it."""
 
+    # Each test's time bound, setUp and tearDown included.
+    time_bound = TEST_SECONDS
+
     @classmethod
     def server_routes(cls):
         return None
 
     @classmethod
     def setUpClass(cls):
-        cls.display = Display()
-        routes = cls.server_routes()
-        cls.server = HttpsServer(routes) if routes is not None else None
+        with time_bound(f"{cls.__name__}.setUpClass", COMMAND_TIMEOUT * 4):
+            cls.display = Display()
+            routes = cls.server_routes()
+            cls.server = HttpsServer(routes) if routes is not None else None
 
     @classmethod
     def tearDownClass(cls):
-        if cls.server:
-            cls.server.close()
-        cls.display.close()
+        with time_bound(f"{cls.__name__}.tearDownClass", COMMAND_TIMEOUT):
+            if cls.server:
+                cls.server.close()
+            cls.display.close()
+
+    def run(self, result=None):
+        start = time.monotonic()
+        try:
+            with time_bound(self.id(), self.time_bound):
+                return super().run(result)
+        finally:
+            took = time.monotonic() - start
+            if took > self.time_bound / 2:
+                print(f"\n(slow: {self.id()} took {took:.0f} s of its {self.time_bound:.0f} s bound)",
+                      file=sys.stderr, flush=True)
 
     def setUp(self):
         self.program = None

@@ -6,7 +6,7 @@ import json
 import os
 import unittest
 
-from lumen_e2e import DefaultHandlerCapture, Program, WindowTestCase, wait_until
+from lumen_e2e import PAGE_REPORT_TIMEOUT, DefaultHandlerCapture, Program, WindowTestCase, wait_until
 
 PROGRAM = os.environ["MIRELUNE_PROGRAM"]
 CLOSING = "! You've been greeted from Mirelune!"
@@ -231,7 +231,7 @@ class CommandBridgeTest(WindowTestCase):
         self.program = Program(PROGRAM, self.display)
         self.capture = DefaultHandlerCapture(self.program)
         self.program.start()
-        return wait_until(lambda: self.reports() if len(self.reports()) >= reports else None, timeout=40,
+        return wait_until(lambda: self.reports() if len(self.reports()) >= reports else None, timeout=PAGE_REPORT_TIMEOUT,
                           what=f"{reports} report(s) of the {scenario} page")
 
     def reports(self):

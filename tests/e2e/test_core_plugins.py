@@ -9,7 +9,7 @@ import re
 import time
 import unittest
 
-from lumen_e2e import Program, WindowTestCase, wait_until
+from lumen_e2e import PAGE_REPORT_TIMEOUT, Program, WindowTestCase, wait_until
 
 PROGRAM = os.environ["MIRELUNE_PROGRAM"]
 
@@ -244,7 +244,7 @@ class CorePluginsTest(WindowTestCase):
             reports = [(r["host"], json.loads(r["body"])) for r in self.server.requests[self.first_request:]
                        if r["path"] == "/report"]
             return reports if len(reports) >= count else None
-        return wait_until(found, timeout=40, what=f"{count} report(s) of the {self.scenario} page")
+        return wait_until(found, timeout=PAGE_REPORT_TIMEOUT, what=f"{count} report(s) of the {self.scenario} page")
 
     # What the X tools say about the screen and the window.
     def x_monitor(self):

@@ -10,7 +10,7 @@ import time
 import unittest
 import zlib
 
-from lumen_e2e import Program, WindowTestCase, wait_until
+from lumen_e2e import PAGE_REPORT_TIMEOUT, Program, WindowTestCase, wait_until
 
 PROGRAM = os.environ["MIRELUNE_PROGRAM"]
 ARTIFACTS = os.environ.get("MIRELUNE_E2E_ARTIFACTS", "")
@@ -119,7 +119,8 @@ function expand(value, ids) {
   const menu = await api.menu.Menu.new({ items: [item] });
   const ids = { image: image.rid, menu: menu.rid, item: item.rid };
   const outcomes = [];
-  for (const [command, args] of cases) outcomes.push(await settle(invoke(command, expand(args, ids)), 3000));
+  // Bounded well above what a loaded machine takes to send and refuse a 4 MiB argument.
+  for (const [command, args] of cases) outcomes.push(await settle(invoke(command, expand(args, ids)), 15000));
   const next = await api.image.Image.new([1, 2, 3, 4], 1, 1);
   await report({ ids, next: next.rid, outcomes, items: (await menu.items()).length, text: await item.text() });
 })();
@@ -241,7 +242,7 @@ class ImageMenuTest(WindowTestCase):
             reports = [json.loads(r["body"]) for r in self.server.requests[self.first_request:]
                        if r["path"] == "/report"]
             return reports if len(reports) >= count else None
-        return wait_until(found, timeout=40, what=f"{count} report(s) of the {self.scenario} page")
+        return wait_until(found, timeout=PAGE_REPORT_TIMEOUT, what=f"{count} report(s) of the {self.scenario} page")
 
     def screenshot(self, name):
         path = os.path.join(ARTIFACTS or self.program.root, f"image_menu_{name}.png")

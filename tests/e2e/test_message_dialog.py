@@ -7,7 +7,7 @@ import subprocess
 import time
 import unittest
 
-from lumen_e2e import Program, WindowTestCase, wait_until
+from lumen_e2e import Program, WindowTestCase, run_command, wait_until
 
 DRIVER = os.environ["MIRELUNE_DIALOG_DRIVER"]
 ARTIFACTS = os.environ["MIRELUNE_E2E_ARTIFACTS"]
@@ -121,8 +121,7 @@ class MessageDialogTest(WindowTestCase):
             shots.append(shot)
             self.assertTrue(self.answer(program, wid, self.key("Return"))[0])
         for first, second in ((0, 1), (0, 2), (1, 2)):
-            differing = subprocess.run(["compare", "-metric", "AE", shots[first], shots[second], "null:"],
-                                       capture_output=True, text=True).stderr
+            differing = run_command(["compare", "-metric", "AE", shots[first], shots[second], "null:"]).stderr
             self.assertGreater(float(differing.split()[0]), 100, (shots[first], shots[second]))
 
     def test_asked_on_the_main_thread_it_shows_nothing_and_answers_false(self):

@@ -9,7 +9,7 @@ import tempfile
 import time
 import unittest
 
-from lumen_e2e import DefaultHandlerCapture, Program, WindowTestCase, lines, wait_until, write
+from lumen_e2e import PAGE_REPORT_TIMEOUT, DefaultHandlerCapture, Program, WindowTestCase, lines, wait_until, write
 
 PROGRAM = os.environ["MIRELUNE_PROGRAM"]
 PROGRAM_INSECURE_ENDPOINT = os.environ["MIRELUNE_PROGRAM_INSECURE_ENDPOINT"]
@@ -207,7 +207,7 @@ class PluginsTest(WindowTestCase):
             reports = [(r["host"], json.loads(r["body"])) for r in self.server.requests[self.first_request:]
                        if r["path"] == "/report"]
             return reports if len(reports) >= count else None
-        return wait_until(found, timeout=40, what=f"{count} report(s) of the {self.scenario} page")
+        return wait_until(found, timeout=PAGE_REPORT_TIMEOUT, what=f"{count} report(s) of the {self.scenario} page")
 
     def captured(self):
         return self.capture.addresses()
@@ -342,7 +342,10 @@ class PluginsTest(WindowTestCase):
         [(host, results)] = self.reports()
         self.assertEqual(host, "app.mirelune.com")
         self.assertEqual(results["alert_returned"], "undefined")
-        self.assertLess(results["alert_ms"], 50, "alert does not wait")
+        # A shown alert waits until it is answered, and nothing here answers it: the report
+        # would not come. The bound only catches a dialog that goes by itself, far above
+        # what a loaded machine adds to a call that returns at once.
+        self.assertLess(results["alert_ms"], 5000, "alert does not wait")
         self.assertTrue(results["confirm_is_promise"])
         self.assertEqual(results["confirm"],
                          {"state": "rejected", "value": "Command plugin:dialog|confirm not allowed by ACL"})

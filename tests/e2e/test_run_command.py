@@ -4,7 +4,7 @@ closing the window ends the command with exit code 0 after the channel line."""
 import os
 import unittest
 
-from lumen_e2e import Program, WindowTestCase
+from lumen_e2e import RUN_SECONDS, Program, WindowTestCase
 
 RUN_COMMAND = os.environ["MIRELUNE_RUN_COMMAND"]
 PROGRAM = os.environ["MIRELUNE_PROGRAM"]
@@ -12,6 +12,8 @@ PAGE = "<!doctype html><title>service</title><body>service page</body>"
 
 
 class RunCommandTest(WindowTestCase):
+    time_bound = RUN_SECONDS  # the command may have a build step to do first
+
     @classmethod
     def server_routes(cls):
         return {"*": (200, "text/html; charset=utf-8", PAGE)}

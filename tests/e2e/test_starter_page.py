@@ -3,11 +3,10 @@
 logo links stay inside the grant check, and the window carries the program's icon. What
 the page shows is read from screenshots with tesseract."""
 import os
-import subprocess
 import time
 import unittest
 
-from lumen_e2e import DefaultHandlerCapture, Program, WindowTestCase, wait_until
+from lumen_e2e import OCR_TIMEOUT, DefaultHandlerCapture, Program, WindowTestCase, run_command, wait_until
 
 PROGRAM = os.environ["MIRELUNE_PROGRAM_STARTER_PAGE"]
 ICONS_DIR = os.environ["MIRELUNE_ICONS_DIR"]
@@ -32,8 +31,8 @@ class StarterPageTest(WindowTestCase):
         """The window's text as tesseract reads it from a screenshot (on one thread: its
         default thread pool crawls on a loaded machine)."""
         shot = self.shot("starter-page-ocr.png")
-        result = subprocess.run(["tesseract", shot, "-", "--psm", "3"], capture_output=True, text=True,
-                                env=dict(os.environ, OMP_THREAD_LIMIT="1"))
+        result = run_command(["tesseract", shot, "-", "--psm", "3"], timeout=OCR_TIMEOUT,
+                             env=dict(os.environ, OMP_THREAD_LIMIT="1"))
         return " ".join(result.stdout.split())
 
     def wait_for_text(self, text, timeout=30):
@@ -89,8 +88,8 @@ class StarterPageTest(WindowTestCase):
         numbers = [int(v, 0) for v in values.split("=", 1)[1].replace(",", " ").split()]
         self.assertEqual(numbers[:2], [32, 32])
         self.assertEqual(len(numbers), 2 + 32 * 32, "one 32 x 32 image")
-        rgba = subprocess.run(["convert", os.path.join(ICONS_DIR, "32x32.png"), "-depth", "8", "rgba:-"],
-                              capture_output=True, check=True).stdout
+        rgba = run_command(["convert", os.path.join(ICONS_DIR, "32x32.png"), "-depth", "8", "rgba:-"],
+                           check=True, text=False).stdout
         expected = [(a << 24) | (r << 16) | (g << 8) | b
                     for r, g, b, a in zip(rgba[0::4], rgba[1::4], rgba[2::4], rgba[3::4])]
         self.assertEqual(numbers[2:], expected)

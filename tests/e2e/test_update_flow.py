@@ -15,7 +15,7 @@ import time
 import unittest
 import zipfile
 
-from lumen_e2e import HttpsServer, Program, WindowTestCase, wait_until
+from lumen_e2e import HttpsServer, Program, WindowTestCase, run_command, wait_until
 
 PROGRAM = os.environ["MIRELUNE_PROGRAM"]
 PROGRAM_UPDATE = os.environ["MIRELUNE_PROGRAM_UPDATE_SERVER"]
@@ -72,8 +72,7 @@ def signature_of(data, folder):
     path = os.path.join(folder, "package.zip")
     with open(path, "wb") as out:
         out.write(data)
-    subprocess.run(["minisign", "-S", "-s", UPDATE_KEY, "-m", path, "-x", path + ".minisig"],
-                   check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+    run_command(["minisign", "-S", "-s", UPDATE_KEY, "-m", path, "-x", path + ".minisig"], check=True)
     with open(path + ".minisig", "rb") as signature:
         return base64.b64encode(signature.read()).decode()
 

@@ -5,13 +5,12 @@ import base64
 import json
 import os
 import shutil
-import subprocess
 import tempfile
 import threading
 import time
 import unittest
 
-from lumen_e2e import HttpsServer, Program, WindowTestCase, wait_until
+from lumen_e2e import HttpsServer, Program, WindowTestCase, run_command, wait_until
 from test_update_flow import installer_package
 
 PROGRAM_UPDATE = os.environ["MIRELUNE_PROGRAM_UPDATE_SERVER"]
@@ -101,8 +100,7 @@ def sign(data, folder):
     path = os.path.join(folder, "package")
     with open(path, "wb") as out:
         out.write(data)
-    subprocess.run(["minisign", "-S", "-s", UPDATE_KEY, "-m", path, "-x", path + ".minisig"],
-                   check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+    run_command(["minisign", "-S", "-s", UPDATE_KEY, "-m", path, "-x", path + ".minisig"], check=True)
     with open(path + ".minisig", "rb") as signature:
         return base64.b64encode(signature.read()).decode()
 

@@ -15,9 +15,9 @@ ready=$prefix.ready
 if [ ! -f "$ready" ]; then
   mkdir -p "$(dirname "$prefix")"
   (
-    flock 9
+    flock -w 300 9
     if [ ! -f "$ready" ]; then
-      "$wine" wineboot --init >/dev/null 2>&1
+      timeout 240 "$wine" wineboot --init >/dev/null 2>&1
       touch "$ready"
     fi
   ) 9>"$prefix.lock"

@@ -13,12 +13,19 @@ if [ -z "${MIRELUNE_WINE_DISPLAY:-}" ]; then
   exec env MIRELUNE_WINE_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
 fi
 export WINEPREFIX=$build/wine-prefix
+# Each step of the set-up is bounded: a Wine process that hangs ends the run, named.
+# Usage: bounded SECONDS COMMAND...   (the command's own output is dropped)
+bounded() {
+  local seconds=$1
+  shift
+  timeout "$seconds" "$@" >/dev/null 2>&1 || { echo "run-tests.sh: '$*' failed or ran past ${seconds} s" >&2; return 1; }
+}
 if [ ! -f "$WINEPREFIX.ready" ]; then
-  "$here/run-in-wine.sh" "$WINEPREFIX" wineboot >/dev/null 2>&1
-  /usr/lib/wine/wineserver -w
+  bounded 300 "$here/run-in-wine.sh" "$WINEPREFIX" wineboot
+  bounded 120 /usr/lib/wine/wineserver -w
 fi
 # Already running for this prefix: used as it is.
 /usr/lib/wine/wineserver -p 2>/dev/null || true
 trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
-"$here/run-in-wine.sh" "$WINEPREFIX" wineboot >/dev/null 2>&1
+bounded 300 "$here/run-in-wine.sh" "$WINEPREFIX" wineboot
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 120

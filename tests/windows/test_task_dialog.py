@@ -2,12 +2,13 @@
 task_dialog_driver.exe, with the update dialog's Chinese texts, answered by key presses.
 Screenshots go to MIRELUNE_ARTIFACTS."""
 import os
+import signal
 import subprocess
 import sys
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
-from lumen_e2e import Display, wait_until  # noqa: E402
+from lumen_e2e import Display, time_bound, wait_until  # noqa: E402
 
 RUN_IN_WINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "run-in-wine.sh")
 PREFIX = os.environ.get("MIRELUNE_WINE_PREFIX", "")
@@ -19,25 +20,31 @@ TITLE = "应用升级"
 class TaskDialog(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.display = Display()
+        with time_bound(f"{cls.__name__}.setUpClass", 120):
+            cls.display = Display()
 
     @classmethod
     def tearDownClass(cls):
-        cls.display.close()
+        with time_bound(f"{cls.__name__}.tearDownClass", 30):
+            cls.display.close()
+
+    def run(self, result=None):
+        with time_bound(self.id()):
+            return super().run(result)
 
     def show(self, *args):
         env = self.display.env()
         # Wine takes its locale, and the fonts it links for Chinese text, from LANG.
         env.update({"LANG": "zh_CN.UTF-8", "LC_ALL": "zh_CN.UTF-8"})
         self.driver = subprocess.Popen([RUN_IN_WINE, PREFIX, DRIVER, *args], env=env, stdout=subprocess.PIPE,
-                                       stderr=subprocess.PIPE, text=True)
+                                       stderr=subprocess.PIPE, text=True, start_new_session=True)
         self.addCleanup(self._stop)
         self.window = self.display.find_window(f"^{TITLE}$", timeout=60)
 
     def _stop(self):
         if self.driver.poll() is None:
-            self.driver.kill()
-            self.driver.wait()
+            os.killpg(self.driver.pid, signal.SIGKILL)
+            self.driver.wait(10)
 
     def press(self, *keys):
         # Focused through the window manager first, as a click on the dialog would.
