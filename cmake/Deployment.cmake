@@ -1,4 +1,8 @@
-# Deployment values become a generated header of compile-time constants.
+# Deployment values become a generated header of compile-time constants, once they are
+# checked: a value that would grant other hosts, leave the window's page without its grants
+# or not fit the generated code stops the configuration.
+include(${CMAKE_CURRENT_LIST_DIR}/DeploymentValues.cmake)
+
 set(MIRELUNE_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 
 if(MIRELUNE_UPDATER_PUBKEY STREQUAL "")
@@ -6,22 +10,11 @@ if(MIRELUNE_UPDATER_PUBKEY STREQUAL "")
   string(STRIP "${MIRELUNE_UPDATER_PUBKEY}" MIRELUNE_UPDATER_PUBKEY)
 endif()
 
-# mirelune_deployment_header(<dir> SERVICE_URL <url> PUBKEY <base64> ENDPOINTS <list>):
-# writes <dir>/mirelune/deployment.hpp. The service domain is the build's own.
-function(mirelune_deployment_header dir)
-  cmake_parse_arguments(D "" "SERVICE_URL;PUBKEY" "ENDPOINTS" ${ARGN})
-  set(items "")
-  foreach(endpoint IN LISTS D_ENDPOINTS)
-    string(REPLACE "\\" "\\\\" endpoint "${endpoint}")
-    string(REPLACE "\"" "\\\"" endpoint "${endpoint}")
-    string(APPEND items "    \"${endpoint}\",\n")
-  endforeach()
-  set(MIRELUNE_SERVICE_URL "${D_SERVICE_URL}")
-  set(MIRELUNE_UPDATER_PUBKEY "${D_PUBKEY}")
-  set(MIRELUNE_UPDATER_ENDPOINT_ITEMS "${items}")
-  file(MAKE_DIRECTORY "${dir}/mirelune")
-  configure_file("${CMAKE_SOURCE_DIR}/cmake/deployment.hpp.in" "${dir}/mirelune/deployment.hpp" @ONLY)
-endfunction()
+mirelune_check_deployment_values(
+  DOMAIN "${MIRELUNE_SERVICE_DOMAIN}"
+  SERVICE_URL "${MIRELUNE_SERVICE_URL}"
+  PUBKEY "${MIRELUNE_UPDATER_PUBKEY}"
+  ENDPOINTS "${MIRELUNE_UPDATER_ENDPOINTS}")
 
 mirelune_deployment_header("${MIRELUNE_GENERATED_DIR}"
   SERVICE_URL "${MIRELUNE_SERVICE_URL}"

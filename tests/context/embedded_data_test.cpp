@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,18 +80,21 @@ int window_bits(std::span<const std::uint8_t> stream) {
     return m == 0 ? 17 : 8 + static_cast<int>(m);
 }
 
-TEST(EmbeddedFrontEnd, HoldsTheSixFilesOfTheStarterPage) {
-    const auto files = built_front_end();
-    ASSERT_EQ(files.size(), 6u);
-    std::map<std::string, int> kinds;
-    for (const auto& [key, bytes] : files) {
-        if (key == "/index.html" || key == "/vite.svg" || key == "/lumen.svg") kinds[key]++;
-        if (key.starts_with("/assets/index-") && key.ends_with(".js")) kinds["script"]++;
-        if (key.starts_with("/assets/index-") && key.ends_with(".css")) kinds["stylesheet"]++;
-        if (key.starts_with("/assets/react-") && key.ends_with(".svg")) kinds["react logo"]++;
-    }
-    EXPECT_EQ(kinds, (std::map<std::string, int>{{"/index.html", 1}, {"/lumen.svg", 1}, {"/vite.svg", 1},
-                                                  {"react logo", 1}, {"script", 1}, {"stylesheet", 1}}));
+// The starter page's files under their fixed paths, in the built front end and in the table.
+constexpr std::string_view kScriptPath = "/assets/index-B-p1RUyF.js";
+constexpr std::string_view kStylesheetPath = "/assets/index-B3KA1C1_.css";
+constexpr std::string_view kReactLogoPath = "/assets/react-CHdo91hT.svg";
+
+TEST(EmbeddedFrontEnd, HoldsTheSixFilesOfTheStarterPageUnderTheirFixedPaths) {
+    const std::set<std::string> expected = {std::string(kStylesheetPath), std::string(kScriptPath),
+                                            std::string(kReactLogoPath), "/index.html", "/lumen.svg", "/vite.svg"};
+    std::set<std::string> built;
+    for (const auto& [key, bytes] : built_front_end()) built.insert(key);
+    EXPECT_EQ(built, expected);
+    std::set<std::string> stored;
+    for (const auto& entry : kEmbeddedAssets.iterate()) stored.insert(std::string(entry.key));
+    EXPECT_EQ(stored, expected);
+    for (const std::string& key : expected) EXPECT_TRUE(kEmbeddedAssets.get(key)) << key;
 }
 
 TEST(EmbeddedFrontEnd, EveryFileRoundTripsByteForByte) {
@@ -130,7 +134,7 @@ TEST(EmbeddedFrontEnd, IterateGivesTheStoredStreamsInSlotOrder) {
 
 TEST(EmbeddedFrontEnd, TheOneHashIsTheScriptBundlesSha256) {
     const auto files = built_front_end();
-    const auto script = std::find_if(files.begin(), files.end(), [](const auto& f) { return f.first.ends_with(".js"); });
+    const auto script = files.find(std::string(kScriptPath));
     ASSERT_NE(script, files.end());
     const std::string expected = sha256_hash_text(script->second);
     ASSERT_EQ(expected.size(), 53u);
@@ -161,14 +165,13 @@ TEST(EmbeddedFrontEnd, ThePageLoadsItsScriptAndStylesheet) {
     EXPECT_NE(html.find("<meta charset=\"UTF-8\""), std::string::npos);
     EXPECT_NE(html.find("href=\"/vite.svg\""), std::string::npos);
     EXPECT_NE(html.find("<div id=\"root\"></div>"), std::string::npos);
-    for (const auto& entry : kEmbeddedAssets.iterate()) {
-        const std::string key(entry.key);
-        if (key.ends_with(".js")) {
-            EXPECT_NE(html.find("type=\"module\" crossorigin src=\"" + key + "\""), std::string::npos);
-        } else if (key.ends_with(".css")) {
-            EXPECT_NE(html.find("stylesheet\" crossorigin href=\"" + key + "\""), std::string::npos);
-        }
-    }
+    EXPECT_NE(html.find(base::concat({"type=\"module\" crossorigin src=\"", kScriptPath, "\""})), std::string::npos);
+    EXPECT_NE(html.find(base::concat({"stylesheet\" crossorigin href=\"", kStylesheetPath, "\""})), std::string::npos);
+
+    // The script shows the React logo from its fixed path.
+    const auto script = kEmbeddedAssets.get(kScriptPath);
+    ASSERT_TRUE(script);
+    EXPECT_NE(text(*script).find(std::string("\"") + std::string(kReactLogoPath) + "\""), std::string::npos);
 }
 
 struct Rgba {

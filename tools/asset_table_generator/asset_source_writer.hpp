@@ -14,6 +14,7 @@ namespace asset_table_generator {
 struct CompressedFile {
     std::string key;
     std::vector<std::uint8_t> stream;
+    std::size_t decoded_size = 0;
 };
 
 struct ScriptHash {

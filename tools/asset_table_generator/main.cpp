@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     for (const auto& file : *files) {
         auto stream = asset_table_generator::brotli_compress(file.bytes);
         if (!stream) return fail(file.key + ": " + stream.error());
-        compressed.push_back({file.key, std::move(stream).value()});
+        compressed.push_back({file.key, std::move(stream).value(), file.bytes.size()});
         if (is_script(file.key)) script_hashes.push_back({asset_table_generator::sha256_csp_hash_text(file.bytes)});
         keys.push_back(file.key);
     }

@@ -1,6 +1,7 @@
-// A fast matcher for URL patterns made only of plain texts and leading full wildcards
-// ("https://*.example.com"): it decides like the pattern's regular expressions would, by
-// comparing the URL's component texts, and declines every other pattern.
+// A fast matcher for URL patterns made only of plain texts, leading full wildcards
+// ("https://*.example.com") and leading host labels ("https://{:sub.}+example.com"): it
+// decides like the pattern's regular expressions would, by comparing the URL's component
+// texts, and declines every other pattern.
 #pragma once
 
 #include "support/url/url.hpp"
@@ -19,10 +20,16 @@ public:
 
     bool matches(const support::url::Url& url) const;
 
+    enum class Form {
+        Exact,   // text: the component equals the text
+        Suffix,  // "*" + text: the component ends with the text
+        Labels,  // "{:name.}+" + text: one or more non-empty labels, each followed by a dot, then the text
+    };
+
 private:
     struct Rule {
         support::urlpattern::Component component;
-        bool suffix = false;  // "*" + text: the component ends with the text; else it equals it
+        Form form = Form::Exact;
         std::string text;
     };
     std::vector<Rule> rules_;  // components other than "*"

@@ -7,7 +7,9 @@ namespace lumen {
 std::optional<std::vector<std::uint8_t>> EmbeddedAssetTable::get(std::string_view key) const {
     const AssetEntry* entry = assets_.lookup(key);
     if (entry == nullptr) return std::nullopt;
-    auto decoded = support::codec::brotli_decode(entry->value);
+    const auto slot = static_cast<std::size_t>(entry - assets_.entries.data());
+    if (slot >= decoded_sizes_.size()) return std::nullopt;
+    auto decoded = support::codec::brotli_decode(entry->value, decoded_sizes_[slot]);
     if (!decoded) return std::nullopt;
     return std::move(decoded).value();
 }

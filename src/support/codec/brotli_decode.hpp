@@ -1,4 +1,4 @@
-// Decoding one brotli stream (RFC 7932) held in memory, through fixed-size buffers.
+// Decoding one brotli stream (RFC 7932) held in memory whose decoded size is known.
 #pragma once
 
 #include "base/result.hpp"
@@ -11,15 +11,14 @@
 namespace support::codec {
 
 enum class BrotliDecodeError {
-    Corrupt,    // the decoder rejected the stream
-    Truncated,  // the input ended before the stream did
+    Corrupt,       // the decoder rejected the stream
+    Truncated,     // the input ended before the stream did
+    SizeMismatch,  // the stream decodes to more or fewer bytes than stated
 };
 
-// Size of the input slices and of the output buffer the decoder works through.
-inline constexpr std::size_t kBrotliBufferSize = 4096;
-
-// The decoded bytes of the stream at the start of `stream`; bytes after its end are not
-// read. The output first reserves as many bytes as the stream has.
-base::Result<std::vector<std::uint8_t>, BrotliDecodeError> brotli_decode(std::span<const std::uint8_t> stream);
+// The `decoded_size` bytes that the stream at the start of `stream` decodes to, written in
+// one pass into a buffer of that size; bytes after the stream's end are not read.
+base::Result<std::vector<std::uint8_t>, BrotliDecodeError> brotli_decode(std::span<const std::uint8_t> stream,
+                                                                         std::size_t decoded_size);
 
 }  // namespace support::codec

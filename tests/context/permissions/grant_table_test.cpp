@@ -32,7 +32,7 @@ const lumen::acl::GrantTable& table() {
     return built;
 }
 
-std::string service_pattern() { return "https://*." + std::string(mirelune::deployment::kServiceDomain); }
+std::string service_pattern() { return "https://{:subdomain.}+" + std::string(mirelune::deployment::kServiceDomain); }
 
 TEST(GrantTable, GrantsEightyEightKeysPerModule) {
     std::map<std::string, int> per_module;

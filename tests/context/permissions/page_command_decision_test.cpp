@@ -58,6 +58,9 @@ std::string describe(const Request& request) {
 TEST_F(PageCommandDecision, RefusesWhatNoGrantAllows) {
     const Request refused[] = {
         {"plugin:shell|open", "https://" + kDomain + "/"},
+        {"plugin:shell|open", "https://." + kDomain + "/"},
+        {"plugin:shell|open", "https://.." + kDomain + "/"},
+        {"plugin:shell|open", "https://a..b." + kDomain + "/"},
         {"plugin:shell|open", "http://app." + kDomain + "/"},
         {"plugin:shell|open", "https://" + kDomain + ".evil.example/"},
         {"plugin:shell|open", "https://evil.example/." + kDomain},

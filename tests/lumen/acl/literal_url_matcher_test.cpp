@@ -22,11 +22,14 @@ urlpattern::UrlPattern pattern(const char* text) {
 
 TEST(LiteralUrlMatcher, TakesPlainPatternsAndDeclinesTheRest) {
     for (const char* text : {"https://*.example.com", "https://example.com", "https://*.example.com:8443",
-                             "https://example.com/app", "https://user@example.com", "lumen://localhost"}) {
+                             "https://example.com/app", "https://user@example.com", "lumen://localhost",
+                             "https://{:sub.}+example.com"}) {
         EXPECT_TRUE(LiteralUrlMatcher::from(pattern(text))) << text;
     }
     for (const char* text : {"https://:sub.example.com", "https://(a|b).example.com", "https://example.com/app/*",
-                             "https://example.com/:id", "https://ex*ample.com", "https://*.example.com/{a}?"}) {
+                             "https://example.com/:id", "https://ex*ample.com", "https://*.example.com/{a}?",
+                             "https://{:sub.}*example.com", "https://{:sub-}+example.com", "https://{:sub.}+ex*ample.com",
+                             "https://{(a|b).}+example.com"}) {
         EXPECT_FALSE(LiteralUrlMatcher::from(pattern(text))) << text;
     }
 }
@@ -36,10 +39,17 @@ TEST(LiteralUrlMatcher, AgreesWithTheUrlPatternMatcher) {
     const char* patterns[] = {
         "https://*.example.com", "https://example.com", "https://*.example.com:8443", "https://example.com/app",
         "https://user@example.com", "http://*.example.com", "https://*example.com", "lumen://localhost",
+        "https://{:sub.}+example.com", "https://{:sub.}+example.com:8443", "https://{:s.}+.example.com",
     };
     const char* urls[] = {
         "https://a.example.com/",
         "https://a.b.c.example.com:444/deep/path?q=1#frag",
+        "https://.example.com/",
+        "https://..example.com/",
+        "https://a..b.example.com/",
+        "https://a..example.com/",
+        "https://.a.example.com/",
+        "https://a.example.com./",
         "https://example.com/",
         "https://example.com/app",
         "https://example.com/app/",

@@ -18,7 +18,8 @@ using lumen::acl::parse_url_pattern;
 using lumen::acl::url_pattern_matches;
 using support::urlpattern::UrlPattern;
 
-constexpr const char* kGrantPattern = "https://*.example.com";
+// The shape of the program's grant pattern: one or more non-empty labels, each with a dot, then the domain.
+constexpr const char* kGrantPattern = "https://{:subdomain.}+example.com";
 
 const UrlPattern& grant_pattern() {
     static const UrlPattern pattern = [] {
@@ -54,6 +55,10 @@ INSTANTIATE_TEST_SUITE_P(Table, GrantPatternPages, testing::Values(
     PageCase{"https://app.example.com:8443/", true}, PageCase{"https://app.example.com:443/", true},
     PageCase{"https://app.example.com/some/path?q=1&r=2#part", true}, PageCase{"https://user:pw@app.example.com/", true},
     PageCase{"https://APP.Example.COM/", true},
+    // Empty labels.
+    PageCase{"https://.example.com/", false}, PageCase{"https://..example.com/", false},
+    PageCase{"https://a..example.com/", false}, PageCase{"https://.a.example.com/", false},
+    PageCase{"https://a..b.example.com/", false},
     // The apex domain, other schemes, and look-alikes that carry the domain elsewhere.
     PageCase{"https://example.com/", false}, PageCase{"http://app.example.com/", false},
     PageCase{"wss://app.example.com/", false}, PageCase{"https://example.com.evil.example/", false},
@@ -64,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GrantPatternPages, testing::Values(
 TEST(OriginPatternReading, AbsentOrEmptyComponentsBecomeWildcards) {
     const UrlPattern& pattern = grant_pattern();
     EXPECT_EQ(pattern.pattern_string(Component::Protocol), "https");
-    EXPECT_EQ(pattern.pattern_string(Component::Hostname), "*.example.com");
+    EXPECT_EQ(pattern.pattern_string(Component::Hostname), "{:subdomain.}+example.com");
     for (const Component component : {Component::Username, Component::Password, Component::Port, Component::Pathname,
                                       Component::Search, Component::Hash}) {
         EXPECT_EQ(pattern.pattern_string(component), "*") << static_cast<int>(component);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -55,10 +56,12 @@ public:
                  std::vector<std::pair<std::string, std::vector<lumen::CspHashEntry>>> pages = {})
         : global_(std::move(global)) {
         std::vector<std::pair<std::string, lumen::CompressedAsset>> assets;
+        std::map<std::string, std::size_t> sizes;
         for (const FixtureFile& file : files) {
             const std::vector<std::uint8_t> bytes(file.content.begin(), file.content.end());
             streams_.push_back(asset_table_generator::brotli_compress(bytes).value());
             assets.emplace_back(file.key, streams_.back());
+            sizes[file.key] = bytes.size();
         }
         std::vector<std::pair<std::string, std::span<const lumen::CspHashEntry>>> page_lists;
         for (auto& [key, hashes] : pages) {
@@ -66,8 +69,9 @@ public:
             page_lists.emplace_back(key, page_hashes_.back());
         }
         assets_ = std::make_unique<OwnedMap<lumen::CompressedAsset>>(std::move(assets));
+        for (const auto& entry : assets_->map().entries) decoded_sizes_.push_back(sizes.at(std::string(entry.key)));
         pages_ = std::make_unique<OwnedMap<std::span<const lumen::CspHashEntry>>>(std::move(page_lists));
-        table_ = std::make_shared<const lumen::EmbeddedAssetTable>(assets_->map(), global_, pages_->map());
+        table_ = std::make_shared<const lumen::EmbeddedAssetTable>(assets_->map(), decoded_sizes_, global_, pages_->map());
     }
 
     std::shared_ptr<const lumen::EmbeddedAssetTable> table() const { return table_; }
@@ -77,6 +81,7 @@ public:
 
 private:
     std::deque<std::vector<std::uint8_t>> streams_;
+    std::vector<std::size_t> decoded_sizes_;  // in slot order
     std::vector<lumen::CspHashEntry> global_;
     std::deque<std::vector<lumen::CspHashEntry>> page_hashes_;
     std::unique_ptr<OwnedMap<lumen::CompressedAsset>> assets_;

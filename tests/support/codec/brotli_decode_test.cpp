@@ -32,9 +32,8 @@ std::vector<std::uint8_t> text_bytes(std::size_t size) {
     return bytes;
 }
 
-// Inputs around the 4,096-byte buffers: several input slices, and output that runs far
-// past one buffer for a single slice of input.
-TEST(BrotliDecode, RoundTripsAcrossBufferBoundaries) {
+// Inputs of many sizes and shapes, each decoded to its stated size.
+TEST(BrotliDecode, RoundTripsToTheStatedSize) {
     struct Case {
         const char* what;
         std::vector<std::uint8_t> bytes;
@@ -49,7 +48,7 @@ TEST(BrotliDecode, RoundTripsAcrossBufferBoundaries) {
     for (const Case& c : cases) {
         for (int window_bits : {10, 22, 24}) {
             const auto stream = compress(c.bytes, 11, window_bits);
-            auto decoded = brotli_decode(stream);
+            auto decoded = brotli_decode(stream, c.bytes.size());
             ASSERT_TRUE(decoded) << c.what << ", window " << window_bits;
             EXPECT_EQ(*decoded, c.bytes) << c.what << ", window " << window_bits;
         }
@@ -59,7 +58,7 @@ TEST(BrotliDecode, RoundTripsAcrossBufferBoundaries) {
 TEST(BrotliDecode, DamagedStreamsAreErrors) {
     const auto stream = compress(text_bytes(20'000), 11, 22);
     for (std::size_t cut : {std::size_t{0}, std::size_t{1}, stream.size() / 2, stream.size() - 1}) {
-        auto decoded = brotli_decode(std::span(stream).first(cut));
+        auto decoded = brotli_decode(std::span(stream).first(cut), 20'000);
         ASSERT_FALSE(decoded) << "cut at " << cut;
         EXPECT_EQ(decoded.error(), BrotliDecodeError::Truncated) << "cut at " << cut;
     }
@@ -67,9 +66,25 @@ TEST(BrotliDecode, DamagedStreamsAreErrors) {
     // streams never use.
     std::vector<std::uint8_t> large_window = stream;
     large_window[0] = 0x11;
-    auto decoded = brotli_decode(large_window);
+    auto decoded = brotli_decode(large_window, 20'000);
     ASSERT_FALSE(decoded);
     EXPECT_EQ(decoded.error(), BrotliDecodeError::Corrupt);
+}
+
+// A stream that decodes to more or fewer bytes than stated is an error, and the output
+// never grows past the stated size.
+TEST(BrotliDecode, AnotherSizeThanStatedIsAnError) {
+    const auto bytes = text_bytes(20'000);
+    const auto stream = compress(bytes, 11, 22);
+    for (std::size_t stated : {std::size_t{0}, std::size_t{1}, std::size_t{19'999}, std::size_t{20'001}, std::size_t{1} << 20}) {
+        auto decoded = brotli_decode(stream, stated);
+        ASSERT_FALSE(decoded) << "stated " << stated;
+        EXPECT_EQ(decoded.error(), BrotliDecodeError::SizeMismatch) << "stated " << stated;
+    }
+    const auto empty = compress({}, 11, 22);
+    auto decoded = brotli_decode(empty, 1);
+    ASSERT_FALSE(decoded);
+    EXPECT_EQ(decoded.error(), BrotliDecodeError::SizeMismatch);
 }
 
 }  // namespace
