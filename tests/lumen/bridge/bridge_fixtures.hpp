@@ -14,8 +14,9 @@ namespace bridge_test {
 
 class FakePageView final : public lumen::PageView {
 public:
-    explicit FakePageView(std::string url = "https://app.example.com/", std::string label = "main")
-        : label_(std::move(label)), url_(std::move(url)) {}
+    explicit FakePageView(std::string url = "https://app.example.com/", std::string label = "main",
+                          lumen::ResourceLimits limits = lumen::kPageViewResourceLimits)
+        : lumen::PageView(limits), label_(std::move(label)), url_(std::move(url)) {}
     const std::string& label() const override { return label_; }
     const std::string& window_label() const override { return label_; }
     std::string current_url() const override { return url_; }
