@@ -331,7 +331,7 @@ class PluginsTest(WindowTestCase):
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.assertEqual(sorted(wait_until(lambda: len(lines(self.MARKER)) >= 2 and lines(self.MARKER),
                                            what="the trap handler")),
-                         [f"file://{self.TRAPS}/page.html", "smb://server/share"])
+                         [f"{self.TRAPS}/page.html", "smb://server/share"])
         os.remove(self.MARKER)
         program.cleanup()
 
