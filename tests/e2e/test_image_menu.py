@@ -444,8 +444,9 @@ class ImageMenuTest(WindowTestCase):
         self.assertEqual(menus["imageFull"]["state"], "rejected")
         texts = 16 * MIB // (4096 + 8)  # each entry: its text and an id of 8 bytes
         self.assertEqual(menus["texts"], texts)
+        # The refused entry's id fitted; its text did not.
         self.assertEqual(menus["textRefusal"], limit.format("menu text", 16 * MIB, "bytes of menu text",
-                                                            texts * 4104, 4104))
+                                                            texts * 4104 + 8, 4096))
         self.assertEqual(menus["textAgain"], {"state": "resolved", "value": True})
         self.assertEqual(menus["small"], 32768 - 16, "16 images are held")
         self.assertEqual(menus["smallRefusal"], limit.format("resource", 32768, "resources", 32768, 1))
