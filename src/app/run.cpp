@@ -47,7 +47,7 @@ std::optional<lumen::AppContext> build_context_on_its_own_thread() {
 lumen::Plugin build_shell_plugin() {
     const plugins::shell::ShellPluginHooks hooks = plugins::shell::make_shell_plugin_hooks();
     lumen::PluginBuilder shell("shell");
-    shell.set_page_script(std::string(plugins::shell::kExternalLinkScript))
+    shell.set_page_script(plugins::shell::external_link_script())
         .set_command_handler(hooks.command_handler)
         .set_setup_hook(hooks.set_up)
         .set_event_hook(plugins::shell::kill_shell_children);

@@ -420,6 +420,18 @@ class DefaultHandlerCapture:
     def addresses(self):
         return lines(self.file)
 
+    def add_trap(self, name, mime_types, marker):
+        """A second handler `name`, the default for `mime_types` (schemes as
+        "x-scheme-handler/<scheme>", file types as their MIME types), that creates `marker`
+        when it is ever started."""
+        script = os.path.join(self.program.root, f"{name}.sh")
+        write(script, f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{marker}"\n', 0o755)
+        write(os.path.join(self.program.dirs["data"], "applications", f"{name}.desktop"),
+              f"[Desktop Entry]\nType=Application\nName={name}\nNoDisplay=true\n"
+              f"Exec={script} %u\nMimeType=" + "".join(f"{t};" for t in mime_types) + "\n")
+        with open(os.path.join(self.program.dirs["config"], "mimeapps.list"), "a") as f:
+            f.write("".join(f"{t}={name}.desktop\n" for t in mime_types))
+
 
 class _QuietHandler(http.server.BaseHTTPRequestHandler):
     routes = {}

@@ -2,10 +2,13 @@
 from PNG bytes (written here with zlib) reports its size and pixels; from_path reads only
 files in the program's own folders; a menu pops up, is seen on a screenshot, and a real
 click on its item reaches the page; the window gets a real menu bar; the macOS-only menu
-commands are refused; and from an ungranted origin every such call is refused."""
+commands are refused; a page view's images, menu texts and resources stop at their bounds
+and the program's memory with them; and from an ungranted origin every such call is
+refused."""
 import json
 import os
 import struct
+import threading
 import time
 import unittest
 import zlib
@@ -22,10 +25,13 @@ PIXELS = [[(255, 0, 0, 255), (0, 255, 0, 128)], [(0, 0, 255, 255), (255, 255, 25
 
 def png(pixels):
     """A PNG of RGBA pixels, written by zlib: colour type 6, 8 bits, no filtering."""
+    raw = b"".join(b"\x00" + bytes(channel for pixel in row for channel in pixel) for row in pixels)
+    return png_of_rows(len(pixels[0]), len(pixels), raw)
+
+
+def png_of_rows(width, height, raw):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    height, width = len(pixels), len(pixels[0])
-    raw = b"".join(b"\x00" + bytes(channel for pixel in row for channel in pixel) for row in pixels)
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
 
@@ -138,6 +144,54 @@ UNGRANTED = COMMON + r"""
 """
 
 
+# Fills the page view's bounds: images of the largest size until refused, menu texts of
+# the largest size, then small menu items, closing one each time to show the room comes
+# back. The test reads the program's memory at each gate.
+BOUNDS = COMMON + r"""
+const invoke = window.__LUMEN_INTERNALS__.invoke;
+async function fill(make, most) {
+  const made = [];
+  let refusal = null;
+  while (!refusal && made.length < most) {
+    const batch = await Promise.all(Array.from({ length: Math.min(256, most - made.length) },
+                                               () => make().then((value) => ({ value }), (error) => ({ error }))));
+    for (const outcome of batch) {
+      if ("value" in outcome) made.push(outcome.value);
+      else refusal = refusal || String(outcome.error);
+    }
+  }
+  return { made, refusal };
+}
+const gate = (name) => fetch("/gate/" + name);
+(async () => {
+  await report({ stage: "ready" });
+  await gate("ready");
+  const big = new Uint8Array(await (await fetch("/big.png")).arrayBuffer());
+  const fromBytes = () => api.image.Image.fromBytes(big);
+  const images = await fill(fromBytes, 40);
+  await report({ stage: "images", stored: images.made.length, refusal: images.refusal });
+  await gate("images");
+  await images.made.pop().close();
+  const imageAgain = await settle(fromBytes().then((image) => image.rid > 0));
+  const imageFull = await settle(fromBytes());
+
+  let n = 0;
+  const text = "x".repeat(4096);
+  const item = (withText) => invoke("plugin:menu|new", Object.assign({ kind: "MenuItem", id: String(n++).padStart(8, "0") },
+                                                                     withText ? { text } : {}));
+  const texts = await fill(() => item(true), 8000);
+  await invoke("plugin:resources|close", { rid: texts.made.pop()[0] });
+  const textAgain = await settle(item(true).then(([rid]) => invoke("plugin:resources|close", { rid }).then(() => true)));
+  for (const [rid] of texts.made) await invoke("plugin:resources|close", { rid });
+  const small = await fill(() => item(false), 40000);
+  await invoke("plugin:resources|close", { rid: small.made.pop()[0] });
+  const smallAgain = await settle(item(false).then(() => true));
+  await report({ stage: "menus", imageAgain, imageFull, texts: texts.made.length + 1, textRefusal: texts.refusal,
+                 textAgain, small: small.made.length + 1, smallRefusal: small.refusal, smallAgain });
+})();
+"""
+
+
 def html(script):
     return "<!doctype html><html><head><title>image and menu</title></head><body style='background:#fff'>" \
            "<h1>image and menu</h1><script>" + script + "</script></body></html>"
@@ -209,13 +263,27 @@ HOSTILE_CASES = [
 ]
 
 
+# The largest image taken: 2048 x 2048 pixels, 16 MiB of RGBA, a few KiB as PNG.
+BIG_PNG = png_of_rows(2048, 2048, (b"\x00" + bytes((40, 80, 120, 255)) * 2048) * 2048)
+
+
+def resident_mib(pid):
+    """The resident memory of process `pid`, in MiB, from /proc."""
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    raise AssertionError("no VmRSS")
+
+
 class ImageMenuTest(WindowTestCase):
     scenario = None
     paths = {}
+    gates = {}
 
     @classmethod
     def server_routes(cls):
-        pages = {"images": IMAGES, "popup": POPUP, "menu_bar": MENU_BAR, "hostile": HOSTILE,
+        pages = {"images": IMAGES, "popup": POPUP, "menu_bar": MENU_BAR, "hostile": HOSTILE, "bounds": BOUNDS,
                  "to_evil": 'location.replace("https://evil.example/");'}
 
         def top(handler):
@@ -223,9 +291,16 @@ class ImageMenuTest(WindowTestCase):
                 return 200, "text/html; charset=utf-8", html(UNGRANTED)
             return 200, "text/html; charset=utf-8", html(pages[cls.scenario])
 
+        def gate(handler):
+            cls.gates[handler.path.rsplit("/", 1)[1]].wait(120)
+            return 200, "text/plain", "go"
+
         return {
             "/": top,
             "/fixture.png": (200, "image/png", png(PIXELS)),
+            "/big.png": (200, "image/png", BIG_PNG),
+            "/gate/ready": gate,
+            "/gate/images": gate,
             "/paths": lambda handler: (200, "application/json", json.dumps(cls.paths)),
             "/cases": lambda handler: (200, "application/json", json.dumps([case[:2] for case in HOSTILE_CASES])),
             "/report": (200, "text/plain", "ok"),
@@ -237,12 +312,12 @@ class ImageMenuTest(WindowTestCase):
         self.program = Program(PROGRAM, self.display)
         return self.program
 
-    def reports(self, count=1):
+    def reports(self, count=1, timeout=PAGE_REPORT_TIMEOUT):
         def found():
             reports = [json.loads(r["body"]) for r in self.server.requests[self.first_request:]
                        if r["path"] == "/report"]
             return reports if len(reports) >= count else None
-        return wait_until(found, timeout=PAGE_REPORT_TIMEOUT, what=f"{count} report(s) of the {self.scenario} page")
+        return wait_until(found, timeout=timeout, what=f"{count} report(s) of the {self.scenario} page")
 
     def screenshot(self, name):
         path = os.path.join(ARTIFACTS or self.program.root, f"image_menu_{name}.png")
@@ -341,6 +416,43 @@ class ImageMenuTest(WindowTestCase):
         self.assertEqual(results["next"], ids["menu"] + 1)
         self.assertEqual((results["items"], results["text"]), (1, "kept"))
         self.assertIsNone(self.popup_geometry())
+
+    def test_a_page_view_holds_no_more_than_its_bounds_and_closing_frees_room(self):
+        """The bounds: 256 MiB of image pixels, 16 MiB of menu text and ids, 32,768 resources."""
+        type(self).gates = {"ready": threading.Event(), "images": threading.Event()}
+        self.start("bounds").start()
+        try:
+            self.assertEqual(self.reports()[0], {"stage": "ready"})
+            pid = self.display.window_pid(self.display.find_window())
+            before = resident_mib(pid)
+            self.gates["ready"].set()
+            [_, images] = self.reports(2)
+            held = resident_mib(pid) - before
+        finally:
+            for event in self.gates.values():
+                event.set()
+        limit = "the page view's {} limit is reached: it may hold at most {} {}, holds {} and asks for {} more; " \
+                "close resources to free room"
+        self.assertEqual(images, {"stage": "images", "stored": 16,
+                                  "refusal": limit.format("image", 256 * MIB, "bytes of image pixels", 256 * MIB,
+                                                          16 * MIB)})
+        # The pixels are held (the control: memory shows them), and no more than the bound.
+        self.assertGreater(held, 200, f"{held:.0f} MiB more")
+        self.assertLess(held, 256 + 96, f"{held:.0f} MiB more")
+
+        [_, _, menus] = self.reports(3, timeout=140)
+        self.assertEqual(menus["imageAgain"], {"state": "resolved", "value": True})
+        self.assertEqual(menus["imageFull"]["state"], "rejected")
+        texts = 16 * MIB // (4096 + 8)  # each entry: its text and an id of 8 bytes
+        self.assertEqual(menus["texts"], texts)
+        # The refused entry's id fitted; its text did not.
+        self.assertEqual(menus["textRefusal"], limit.format("menu text", 16 * MIB, "bytes of menu text",
+                                                            texts * 4104 + 8, 4096))
+        self.assertEqual(menus["textAgain"], {"state": "resolved", "value": True})
+        self.assertEqual(menus["small"], 32768 - 16, "16 images are held")
+        self.assertEqual(menus["smallRefusal"], limit.format("resource", 32768, "resources", 32768, 1))
+        self.assertEqual(menus["smallAgain"], {"state": "resolved", "value": True})
+        self.assertLess(resident_mib(pid) - before, 256 + 16 + 160)
 
     def test_an_ungranted_page_is_refused(self):
         self.start("to_evil").start()

@@ -1,10 +1,11 @@
 """The dialog, updater and shell plug-ins in the real program: "_blank" links reach the
-system's default handler (captured through a .desktop file), the open command passes
-addresses and plain files but no program, option or launcher, and only to listed programs, the page's alert and confirm go
+system's default handler (captured through a .desktop file), the open command passes web,
+mail and phone addresses but no other scheme, file or option, and only to listed programs, the page's alert and confirm go
 to the refused dialog commands, no page opens a second window, and an updater slice that
 does not read ends the program with 101."""
 import json
 import os
+import subprocess
 import tempfile
 import time
 import unittest
@@ -189,15 +190,18 @@ class PluginsTest(WindowTestCase):
             "*": (404, "text/plain", "not found"),
         }
 
-    def start(self, scenario, executable=PROGRAM):
+    def start(self, scenario, executable=PROGRAM, trap=False):
         """Starts the program with a default handler for web, mail and phone addresses, and
         a firefox first on the search path, that each append the address they are given to
-        a file, and the signals they ignore to that file's ".signals" companion."""
+        a file, and the signals they ignore to that file's ".signals" companion; with `trap`,
+        also the trap handler for the refused schemes and file types."""
         if self.program:
             self.program.cleanup()
         type(self).scenario = scenario
         program = Program(executable, self.display)
         self.capture = DefaultHandlerCapture(program)
+        if trap:
+            self.capture.add_trap("trap", self.TRAPPED_TYPES, self.MARKER)
         self.firefox_file = self.capture.add_program("firefox")
         self.program = program.start()
         return program
@@ -271,27 +275,39 @@ class PluginsTest(WindowTestCase):
                     time.sleep(2)
                     self.assertEqual(self.captured(), [])
 
-    # Programs and launchers a page might try to start through the open command; each
-    # touches the marker if it ever runs.
+    # What a page might try to start or open through the open command. Every refused
+    # scheme and file type has a trap handler, and the programs a case names would touch
+    # the marker, if it ever ran.
     TRAPS = tempfile.mkdtemp(prefix="mirelune-open-traps-")
     MARKER = os.path.join(TRAPS, "marker")
+    NOT_EXTERNAL = "it does not begin with http://, https://, mailto: or tel:"
+    TRAPPED_TYPES = tuple(f"x-scheme-handler/{s}" for s in ("smb", "ssh", "sftp", "vscode", "javascript", "data",
+                                                            "ftp", "file", "mirelune-test")) + ("text/html", "text/plain")
     REFUSED_OPENS = {
         "python_option": ({"path": f"-cimport pathlib; pathlib.Path('{MARKER}').write_text('x')", "with": "python3"},
                           "path", "it begins with \"-\""),
         "perl_option": ({"path": f"-eopen(F, '>{MARKER}')", "with": "perl"}, "path", "it begins with \"-\""),
         "sh_option": ({"path": f"-ctouch {MARKER}", "with": "sh"}, "path", "it begins with \"-\""),
         "browser_option": ({"path": "--new-instance", "with": "firefox"}, "path", "it begins with \"-\""),
-        "sh_script": ({"path": f"{TRAPS}/run.txt", "with": "sh"}, "program", None),
+        "sh_script": ({"path": f"{TRAPS}/run.txt", "with": "sh"}, "path", NOT_EXTERNAL),
         "env_program": ({"path": "https://example.org/env", "with": "env"}, "program", None),
         "python_program": ({"path": "https://example.org/py", "with": "python3"}, "program", None),
         "absolute_program": ({"path": "https://example.org/abs", "with": "/usr/bin/env"}, "program", None),
         "relative_program": ({"path": "https://example.org/rel", "with": "./firefox"}, "program", None),
-        "executable_path": ({"path": f"{TRAPS}/run.sh"}, "path", "it names an executable file"),
-        "executable_address": ({"path": f"file://{TRAPS}/run.sh"}, "path", "it names an executable file"),
-        "system_program": ({"path": "/bin/sh"}, "path", "it names an executable file"),
-        "launcher_path": ({"path": f"{TRAPS}/run.desktop"}, "path", "it names a launcher"),
-        "launcher_address": ({"path": f"file://{TRAPS}/run.desktop", "with": "gio"}, "path", "it names a launcher"),
-        "folder": ({"path": TRAPS}, "path", "it names a folder"),
+        "smb": ({"path": "smb://server/share"}, "path", NOT_EXTERNAL),
+        "ssh": ({"path": "ssh://user@example.org"}, "path", NOT_EXTERNAL),
+        "sftp": ({"path": "sftp://example.org/file"}, "path", NOT_EXTERNAL),
+        "vscode": ({"path": f"vscode://file{TRAPS}/page.html"}, "path", NOT_EXTERNAL),
+        "javascript": ({"path": "javascript:alert(1)"}, "path", NOT_EXTERNAL),
+        "data": ({"path": "data:text/html,<p>x</p>"}, "path", NOT_EXTERNAL),
+        "ftp": ({"path": "ftp://example.org/f"}, "path", NOT_EXTERNAL),
+        "custom_scheme": ({"path": "mirelune-test:run"}, "path", NOT_EXTERNAL),
+        "file_address": ({"path": f"file://{TRAPS}/page.html"}, "path", NOT_EXTERNAL),
+        "html_path": ({"path": f"{TRAPS}/page.html"}, "path", NOT_EXTERNAL),
+        "text_path": ({"path": f"{TRAPS}/run.txt", "with": "xdg-open"}, "path", NOT_EXTERNAL),
+        "executable_path": ({"path": f"{TRAPS}/run.sh"}, "path", NOT_EXTERNAL),
+        "launcher_path": ({"path": f"{TRAPS}/run.desktop", "with": "gio"}, "path", NOT_EXTERNAL),
+        "upper_case_scheme": ({"path": "HTTPS://example.org/upper"}, "path", NOT_EXTERNAL),
     }
     OPENED = {"default_handler": {"path": "https://example.org/default"},
               "phone": {"path": "tel:+4930123"},
@@ -301,12 +317,25 @@ class PluginsTest(WindowTestCase):
     def open_cases(cls):
         return {**{name: args for name, (args, _, _) in cls.REFUSED_OPENS.items()}, **cls.OPENED}
 
-    def test_open_refuses_programs_options_and_launchers_and_opens_addresses(self):
+    def test_open_passes_only_web_mail_and_phone_addresses_and_only_to_listed_programs(self):
         write(os.path.join(self.TRAPS, "run.sh"), f"#!/bin/sh\ntouch {self.MARKER}\n", 0o755)
         write(os.path.join(self.TRAPS, "run.txt"), f"touch {self.MARKER}\n", 0o644)
+        write(os.path.join(self.TRAPS, "page.html"), "<p>page</p>\n", 0o644)
         write(os.path.join(self.TRAPS, "run.desktop"),
               f"[Desktop Entry]\nType=Application\nName=Run\nExec=touch {self.MARKER}\n", 0o644)
-        self.start("open_commands")
+        program = Program(PROGRAM, self.display)
+        DefaultHandlerCapture(program).add_trap("trap", self.TRAPPED_TYPES, self.MARKER)
+        # Control: the desktop itself hands a refused scheme and a local page to the trap.
+        for target in ("smb://server/share", f"{self.TRAPS}/page.html"):
+            subprocess.run(["dbus-run-session", "--", "gio", "open", target], env=program.env, timeout=30,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.assertEqual(sorted(wait_until(lambda: len(lines(self.MARKER)) >= 2 and lines(self.MARKER),
+                                           what="the trap handler")),
+                         [f"{self.TRAPS}/page.html", "smb://server/share"])
+        os.remove(self.MARKER)
+        program.cleanup()
+
+        self.start("open_commands", trap=True)
         [(_, results)] = self.reports()
         listed = "firefox, chromium, google-chrome, xdg-open, gio"
         for name, (args, refused_part, reason) in self.REFUSED_OPENS.items():
@@ -323,7 +352,7 @@ class PluginsTest(WindowTestCase):
         wait_until(lambda: len(self.captured()) >= 2, what="the default handler")
         self.assertEqual(sorted(self.captured()), ["https://example.org/default", "tel:+4930123"])
         time.sleep(1)
-        self.assertFalse(os.path.exists(self.MARKER), "no refused open ran anything")
+        self.assertFalse(os.path.exists(self.MARKER), "no refused open ran or opened anything")
         # Both were started with the default disposition of SIGPIPE (signal 13), which the
         # program itself ignores.
         ignored = {started: wait_until(lambda: lines(started + ".signals"), what="the ignored signals")[0]

@@ -104,23 +104,17 @@ TEST_F(ShellCommandsTest, ScopeRefusesAPathBeforeAnythingIsStarted) {
     EXPECT_EQ(recorded(), "1\nmailto:ab@example.com\n");
 }
 
-// Without an open scope every address of a scheme other than "file" passes, and local
-// files only when an application opens them: programs, launchers and folders are refused,
-// whether named by path, by "file:" address or through a link. `with` names one of the
-// listed programs; a text setting replaces the rules by its pattern.
-TEST_F(ShellCommandsTest, WithoutAnOpenScopeAddressesAndPlainFilesReachOnlyListedPrograms) {
-    namespace fs = std::filesystem;
+// Without an open scope only web, mail and phone addresses pass (their prefixes exact,
+// letter case included): every other scheme, file addresses and local paths are refused,
+// whatever the file is. `with` names one of the listed programs; a text setting replaces
+// the rule by its pattern.
+TEST_F(ShellCommandsTest, WithoutAnOpenScopeOnlyWebMailAndPhoneAddressesReachListedPrograms) {
     const std::string listed = "firefox, chromium, google-chrome, xdg-open, gio";
     const std::string dir = folder_.string();
     std::ofstream(folder_ / "notes.txt") << "notes\n";
-    std::ofstream(folder_ / "tool") << "#!/bin/sh\ntouch \"$0.ran\"\n";
-    fs::permissions(folder_ / "tool", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_exec);
-    std::ofstream(folder_ / "app.desktop") << "[Desktop Entry]\nType=Application\nExec=touch ran\n";
-    fs::create_directory(folder_ / "sub");
-    fs::create_symlink(folder_ / "tool", folder_ / "tool-link.txt");
-    fs::create_symlink(folder_ / "app.desktop", folder_ / "app-link.txt");
-    const auto refused = [](const std::string& path, const char* reason) {
-        return "the path `" + path + "` is not allowed: " + reason;
+    std::ofstream(folder_ / "page.html") << "<p>page</p>\n";
+    const auto refused = [](const std::string& path) {
+        return "the path `" + path + "` is not allowed: it does not begin with http://, https://, mailto: or tel:";
     };
     const struct {
         const char* slice;
@@ -129,26 +123,29 @@ TEST_F(ShellCommandsTest, WithoutAnOpenScopeAddressesAndPlainFilesReachOnlyListe
         std::string outcome;  // what the program recorded, or the refusal
     } cases[] = {
         {"null", "https://a.example/x", "firefox", "1\nhttps://a.example/x\n"},
+        {"null", "http://a.example/", "firefox", "1\nhttp://a.example/\n"},
         {"null", "mailto:ab@example.com", "gio", "2\nopen\nmailto:ab@example.com\n"},
         {"null", "tel:+4930123", "firefox", "1\ntel:+4930123\n"},
-        {R"({"open": false})", "smb://server/share", "firefox", "1\nsmb://server/share\n"},
-        {"null", dir + "/notes.txt", "firefox", "1\n" + dir + "/notes.txt\n"},
-        {"null", "file://" + dir + "/notes.txt", "firefox", "1\nfile://" + dir + "/notes.txt\n"},
-        {"null", dir + "/tool", "firefox", refused(dir + "/tool", "it names an executable file")},
-        {"null", "file://" + dir + "/tool", "firefox", refused("file://" + dir + "/tool", "it names an executable file")},
-        {"null", "/bin/sh", "firefox", refused("/bin/sh", "it names an executable file")},
-        {"null", dir + "/tool-link.txt", "firefox", refused(dir + "/tool-link.txt", "it names an executable file")},
-        {"null", dir + "/app.desktop", "firefox", refused(dir + "/app.desktop", "it names a launcher")},
-        {"null", "file://" + dir + "/app.desktop", "gio", refused("file://" + dir + "/app.desktop", "it names a launcher")},
-        {"null", dir + "/app-link.txt", "firefox", refused(dir + "/app-link.txt", "it names a launcher")},
-        {"null", dir + "/sub", "firefox", refused(dir + "/sub", "it names a folder")},
-        {"null", "file://" + dir + "/sub/", "firefox", refused("file://" + dir + "/sub/", "it names a folder")},
-        {"null", dir + "/missing.txt", "firefox", refused(dir + "/missing.txt", "it names no existing file")},
-        {"null", "file://other.example/etc/hostname", "firefox",
-         refused("file://other.example/etc/hostname", "it names a file on another host")},
+        {R"({"open": false})", "smb://server/share", "firefox", refused("smb://server/share")},
+        {"null", "ssh://user@host", "firefox", refused("ssh://user@host")},
+        {"null", "sftp://host/file", "gio", refused("sftp://host/file")},
+        {"null", "vscode://file/etc/passwd", "firefox", refused("vscode://file/etc/passwd")},
+        {"null", "javascript:alert(1)", "firefox", refused("javascript:alert(1)")},
+        {"null", "data:text/html,<script>1</script>", "firefox", refused("data:text/html,<script>1</script>")},
+        {"null", "ftp://a.example/f", "firefox", refused("ftp://a.example/f")},
+        {"null", "mirelune-test:run", "firefox", refused("mirelune-test:run")},
+        {"null", "HTTPS://a.example/", "firefox", refused("HTTPS://a.example/")},
+        {"null", " https://a.example/", "firefox", refused(" https://a.example/")},
+        {"null", "http:a.example", "firefox", refused("http:a.example")},
+        {"null", "telnet://host", "firefox", refused("telnet://host")},
+        {"null", "file://" + dir + "/notes.txt", "firefox", refused("file://" + dir + "/notes.txt")},
+        {"null", dir + "/page.html", "firefox", refused(dir + "/page.html")},
+        {"null", dir + "/notes.txt", "gio", refused(dir + "/notes.txt")},
+        {"null", "/bin/sh", "firefox", refused("/bin/sh")},
+        {"null", "", "firefox", refused("")},
         {"null", "-cimport os; os.system('touch ran')", "firefox",
-         refused("-cimport os; os.system('touch ran')", "it begins with \"-\"")},
-        {R"({"open": ".*"})", "--new-instance", "firefox", refused("--new-instance", "it begins with \"-\"")},
+         "the path `-cimport os; os.system('touch ran')` is not allowed: it begins with \"-\""},
+        {R"({"open": ".*"})", "--new-instance", "firefox", "the path `--new-instance` is not allowed: it begins with \"-\""},
         {"null", "https://a.example/", "sh",
          "the program `sh` is not allowed by the open scope: `with` must be one of " + listed},
         {"null", "https://a.example/", "/usr/bin/firefox",
@@ -174,7 +171,6 @@ TEST_F(ShellCommandsTest, WithoutAnOpenScopeAddressesAndPlainFilesReachOnlyListe
     }
     EXPECT_EQ(recorded(std::chrono::milliseconds(300)) + recorded(std::chrono::milliseconds(1), "gio"), "")
         << "a refused open started nothing";
-    EXPECT_FALSE(fs::exists(folder_ / "tool.ran"));
 }
 
 TEST_F(ShellCommandsTest, OpenAnswersArgumentAndStartErrors) {

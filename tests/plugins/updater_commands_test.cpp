@@ -31,13 +31,13 @@ protected:
         ::updater::PendingUpdate pending;
         pending.app_name = "Mirelune";
         pending.version = "0.2.0";
-        return view_->resources().add(std::make_shared<PendingUpdateResource>(std::move(pending)));
+        return view_->resources().add(std::make_shared<PendingUpdateResource>(std::move(pending))).value();
     }
 
     lumen::ResourceId store_package(std::string_view bytes) {
         ::updater::PackageBuffer buffer;
         buffer.append({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-        return view_->resources().add(std::make_shared<DownloadedPackage>(std::move(buffer)));
+        return view_->resources().add(std::make_shared<DownloadedPackage>(std::move(buffer))).value();
     }
 
     // Runs the command and waits for its one answer: the value, or the error as text.

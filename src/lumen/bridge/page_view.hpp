@@ -10,6 +10,7 @@ namespace lumen {
 
 class PageView {
 public:
+    explicit PageView(ResourceLimits limits = kPageViewResourceLimits) : resources_(limits) {}
     virtual ~PageView() = default;
     virtual const std::string& label() const = 0;
     virtual const std::string& window_label() const = 0;
@@ -19,7 +20,8 @@ public:
     // (at once on the main thread, else queued). Dropped when the page view is gone by then.
     virtual void post_script(std::string script) = 0;
 
-    // The resources the page keeps between commands; released with the page view.
+    // The resources the page keeps between commands, within the page view's bounds;
+    // released with the page view.
     ResourceTable& resources() { return resources_; }
 
 private:

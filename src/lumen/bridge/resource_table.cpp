@@ -6,8 +6,13 @@ namespace lumen {
 
 std::string InvalidResourceId::message() const { return "The resource id " + std::to_string(id) + " is invalid."; }
 
-ResourceId ResourceTable::add(std::shared_ptr<Resource> resource) {
+base::Result<ResourceId, ResourceLimitReached> ResourceTable::add(std::shared_ptr<Resource> resource) {
     std::lock_guard guard(mutex_);
+    if (resource->counted_.amount() == 0) {
+        auto counted = budget_.charge(ResourceMeasure::Resources, 1);
+        if (!counted) return base::err(std::move(counted).error());
+        resource->counted_ = std::move(counted).value();
+    }
     // Ids count up and skip 0 and ids still in use when they wrap around.
     while (next_id_ == 0 || entries_.contains(next_id_)) ++next_id_;
     const ResourceId id = next_id_++;

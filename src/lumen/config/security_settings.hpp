@@ -32,8 +32,13 @@ struct CustomHeaders {
     std::map<std::string, std::string> headers;
 };
 
-// Pending: the shell applies none of these to its pages yet (the shipped settings switch
-// them all off); the capability references are resolved when the program is built.
+// The shell sends `content_policy`, with the hashes the asset table holds for the page
+// added, as the "Content-Security-Policy" header of the HTML pages it serves from the
+// embedded assets. The capability references are resolved when the program is built. There is no
+// asset protocol for local files, so its switch and scope are carried and never read.
+// Pending: the shell does not act on `dev_content_policy`, `freeze_prototypes`,
+// `asset_policy_modification`, `isolation_pattern` or `custom_headers` (the shipped
+// settings leave them unset or off).
 struct SecuritySettings {
     std::optional<ContentPolicy> content_policy;
     std::optional<ContentPolicy> dev_content_policy;

@@ -1,15 +1,20 @@
 #include "plugins/shell/external_link_script.hpp"
 
+#include "lumen/bridge/script_template.hpp"
+#include "plugins/shell/external_addresses.hpp"
+
 namespace plugins::shell {
+
+namespace {
 
 // Only the innermost anchor around the click decides; its resolved href must start with
 // one of the prefixes exactly and its target must be exactly "_blank".
-const std::string_view kExternalLinkScript = R"js((function () {
+constexpr std::string_view kTemplate = R"js((function () {
   "use strict";
   function invoke(cmd, args = {}, options) {
     return window.__LUMEN_INTERNALS__.invoke(cmd, args, options);
   }
-  const prefixes = ["http://", "https://", "mailto:", "tel:"];
+  const prefixes = {{prefixes}};
   function openExternally(event) {
     let element = event.target;
     while (element && !(element instanceof Element)) element = element.parentNode;
@@ -32,5 +37,13 @@ const std::string_view kExternalLinkScript = R"js((function () {
   }
 })();
 )js";
+
+}  // namespace
+
+std::string external_link_script() {
+    nlohmann::json prefixes = nlohmann::json::array();
+    for (std::string_view prefix : kExternalAddressPrefixes) prefixes.push_back(std::string(prefix));
+    return lumen::render_script(kTemplate, {{"prefixes", prefixes}});
+}
 
 }  // namespace plugins::shell

@@ -1,11 +1,12 @@
 // The shell plug-in's page script: a click inside a link that opens a new window with a
-// web, mail or phone address goes to the shell's open command instead.
+// web, mail or phone address (external_addresses.hpp) goes to the shell's open command
+// instead.
 #pragma once
 
-#include <string_view>
+#include <string>
 
 namespace plugins::shell {
 
-extern const std::string_view kExternalLinkScript;
+std::string external_link_script();
 
 }  // namespace plugins::shell

@@ -2,10 +2,24 @@
 
 #include "platform/default_handler.hpp"
 #include "platform/process.hpp"
+#include "plugins/shell/external_addresses.hpp"
 #include "plugins/shell/open_with_programs.hpp"
-#include "plugins/shell/unscoped_open_target.hpp"
 
 namespace plugins::shell {
+
+namespace {
+
+// "http://, https://, mailto: or tel:"
+std::string external_prefix_list() {
+    std::string list;
+    for (std::size_t i = 0; i < kExternalAddressPrefixes.size(); ++i) {
+        if (i > 0) list += i + 1 == kExternalAddressPrefixes.size() ? " or " : ", ";
+        list += kExternalAddressPrefixes[i];
+    }
+    return list;
+}
+
+}  // namespace
 
 base::Status<std::string> open_path(const ShellState& state, const std::string& path,
                                        const std::optional<std::string>& with) {
@@ -16,8 +30,8 @@ base::Status<std::string> open_path(const ShellState& state, const std::string& 
             return base::err("the path `" + path + "` is not allowed by the open scope `" + state.open_scope->source() +
                              "`");
         }
-    } else if (auto allowed = check_unscoped_open_target(path); !allowed) {
-        return base::err("the path `" + path + "` is not allowed: " + allowed.error());
+    } else if (!is_external_address(path)) {
+        return base::err("the path `" + path + "` is not allowed: it does not begin with " + external_prefix_list());
     }
     if (!with) {
         auto opened = platform::open_with_default_handler(path);

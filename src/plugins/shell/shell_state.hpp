@@ -44,7 +44,7 @@ struct ShellState {
 
     lumen::ApplicationHandle app;
     ChildProcessTable children;
-    std::optional<OpenPattern> open_scope;  // none: open checks the web, mail and phone pattern
+    std::optional<OpenPattern> open_scope;  // none: open takes web, mail and phone addresses only
 };
 
 }  // namespace plugins::shell

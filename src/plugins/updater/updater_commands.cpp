@@ -58,6 +58,11 @@ Step<std::shared_ptr<T>> look_up(const CommandInvocation& invocation, lumen::Res
     return base::err(failure(UpdateError::carrying(UpdateErrorKind::WindowShell, "InvalidResourceId", text)));
 }
 
+// The page view holds as many resources as it may.
+Failure resource_limit_reached(const lumen::ResourceLimitReached& reached) {
+    return failure(UpdateError::carrying(UpdateErrorKind::WindowShell, "ResourceLimitReached", reached.message()));
+}
+
 Step<nlohmann::json> check(const UpdaterCommandContext& context, const CommandInvocation& invocation) {
     const CommandArgs args(invocation);
     auto headers = args.optional<HeaderPairs>("headers");
@@ -92,8 +97,9 @@ Step<nlohmann::json> check(const UpdaterCommandContext& context, const CommandIn
     lumen::ResourceTable* table = resources_of(invocation);
     if (table == nullptr) return base::err(no_page_view());
     auto stored = std::make_shared<PendingUpdateResource>(std::move(**found));
-    const lumen::ResourceId rid = table->add(stored);
-    return update_metadata(stored->pending, rid);
+    auto rid = table->add(stored);
+    if (!rid) return base::err(resource_limit_reached(rid.error()));
+    return update_metadata(stored->pending, *rid);
 }
 
 // What download and download_and_install share: a copy of the stored update with the page's headers and
@@ -142,7 +148,9 @@ Step<nlohmann::json> download_command(const CommandInvocation& invocation) {
     if (!bytes) return base::err(std::move(bytes).error());
     lumen::ResourceTable* table = resources_of(invocation);
     if (table == nullptr) return base::err(no_page_view());
-    return nlohmann::json(table->add(std::make_shared<DownloadedPackage>(std::move(bytes).value())));
+    auto rid = table->add(std::make_shared<DownloadedPackage>(std::move(bytes).value()));
+    if (!rid) return base::err(resource_limit_reached(rid.error()));
+    return nlohmann::json(*rid);
 }
 
 Step<nlohmann::json> download_and_install(const UpdaterCommandContext& context, const CommandInvocation& invocation) {

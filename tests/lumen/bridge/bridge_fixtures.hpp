@@ -14,7 +14,8 @@ namespace bridge_test {
 
 class FakePageView final : public lumen::PageView {
 public:
-    explicit FakePageView(std::string label = "main") : label_(std::move(label)) {}
+    explicit FakePageView(std::string label = "main", lumen::ResourceLimits limits = lumen::kPageViewResourceLimits)
+        : lumen::PageView(limits), label_(std::move(label)) {}
     const std::string& label() const override { return label_; }
     const std::string& window_label() const override { return label_; }
     void evaluate_script(const std::string& script) override { scripts.push_back(script); }

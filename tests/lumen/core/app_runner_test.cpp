@@ -184,8 +184,8 @@ TEST(AppRunner, PageViewResourcesAreReleasedWhenItsWindowGoesAndAtExit) {
         std::shared_ptr<lumen::PageView> kept_view;  // held beyond the window, as a task would
         runtime.script = [&](FakeRuntime& r) {
             kept_view = r.created.at(0)->page_view();
-            kept_view->resources().add(std::make_shared<Kept>());
-            kept_view->resources().add(std::make_shared<Kept>());
+            ASSERT_TRUE(kept_view->resources().add(std::make_shared<Kept>()));
+            ASSERT_TRUE(kept_view->resources().add(std::make_shared<Kept>()));
             if (at_exit) {
                 r.request_exit(0);
             } else {

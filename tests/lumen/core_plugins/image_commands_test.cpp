@@ -125,7 +125,7 @@ TEST_F(ImageCommandsTest, DataThatIsNoTakenImageIsRefusedBeforeDecoding) {
 
 TEST_F(ImageCommandsTest, ResourceIdsMustNameAnImageOfThisPageView) {
     class Other final : public lumen::Resource {};
-    const auto other = view->resources().add(std::make_shared<Other>());
+    const auto other = view->resources().add(std::make_shared<Other>()).value();
     EXPECT_EQ(refused("size", json{{"rid", other}}), "The resource id " + std::to_string(other) + " is invalid.");
     EXPECT_EQ(refused("rgba", json{{"rid", 999}}), "The resource id 999 is invalid.");
     EXPECT_EQ(refused("size", json{{"rid", "1"}}),
@@ -136,6 +136,33 @@ TEST_F(ImageCommandsTest, ResourceIdsMustNameAnImageOfThisPageView) {
     auto elsewhere = bridge_test::invocation(replies, "size", json{{"rid", rid}});  // another page view
     ASSERT_TRUE(lumen::handle_image_command(services, elsewhere));
     EXPECT_EQ(replies->responses.at(0).status, ReplyStatus::Error);
+}
+
+// A page view that may hold three resources and 60 bytes of pixels: the 3x2 fixture takes 24.
+TEST_F(ImageCommandsTest, ImagesPastThePageViewsBoundsAreRefusedBeforeDecodingUntilOneIsClosed) {
+    view = std::make_shared<bridge_test::FakePageView>("main",
+                                                       lumen::ResourceLimits{.resources = 3, .image_bytes = 60});
+    const auto pixels_held = [this] { return view->resources().budget().held(lumen::ResourceMeasure::ImageBytes); };
+    const auto png = file_bytes(kFixtures / "three_by_two.png");
+    const json first = ok("from_bytes", json{{"bytes", png}});
+    ok("new", json{{"rgba", {1, 2, 3, 4}}, {"width", 1}, {"height", 1}});
+    ok("from_bytes", lumen::CommandPayload(png));
+    EXPECT_EQ(pixels_held(), 52u);
+
+    const std::string no_room = "the page view's resource limit is reached: it may hold at most 3 resources, holds 3 "
+                                "and asks for 1 more; close resources to free room";
+    EXPECT_EQ(refused("new", json{{"rgba", {1, 2, 3, 4}}, {"width", 1}, {"height", 1}}), no_room);
+    EXPECT_EQ(pixels_held(), 52u) << "a refused image holds no pixels";
+    // What the header declares is charged before anything is decoded: these bytes would not decode.
+    EXPECT_EQ(refused("from_bytes", json{{"bytes", png_header(2, 2)}}),
+              "the page view's image limit is reached: it may hold at most 60 bytes of image pixels, holds 52 and "
+              "asks for 16 more; close resources to free room");
+    EXPECT_EQ(view->resources().size(), 3u);
+
+    ASSERT_TRUE(view->resources().close(first.get<lumen::ResourceId>()));
+    EXPECT_EQ(pixels_held(), 28u);
+    const json again = ok("from_bytes", json{{"bytes", png}});
+    EXPECT_EQ(ok("rgba", json{{"rid", again}}), json(kThreeByTwoRgba));
 }
 
 class ImageFromPathTest : public ImageCommandsTest {

@@ -137,7 +137,7 @@ TEST_F(MenuCommandsTest, StatesReadBackAndReachTheShownMenu) {
     EXPECT_EQ(ok("is_checked", target(check)), false);
 
     std::vector<std::uint8_t> rgba(4 * 4, 200);
-    const auto image = view->resources().add(std::make_shared<lumen::ImageResource>(lumen::IconImage{rgba, 2, 2}));
+    const auto image = view->resources().add(std::make_shared<lumen::ImageResource>(lumen::IconImage{rgba, 2, 2}, lumen::ResourceCharge())).value();
     const json icon = make("Icon", {{"text", "Pic"}, {"icon", image}});
     const json menu = make("Menu", {{"items", {item, check, icon, make("Predefined", {{"item", "Separator"}})}}});
     ok("popup", target(menu, {{"at", {{"x", 40}, {"y", 60.5}}}}));
@@ -209,13 +209,75 @@ TEST_F(MenuCommandsTest, TheWindowMenuBarFollowsChangesAndMacOnlyCommandsAreRefu
     EXPECT_EQ(ok("items", {{"rid", top[1][0]}}).size(), 8u);
 }
 
+// A page view that may hold four resources, 24 bytes of menu text and ids, two places in
+// menus and one 2x2 image.
+TEST_F(MenuCommandsTest, MenusPastThePageViewsBoundsAreRefusedNamingThemAndWhatIsReleasedFreesRoom) {
+    view = std::make_shared<bridge_test::FakePageView>(
+        "main",
+        lumen::ResourceLimits{.resources = 4, .image_bytes = 16, .menu_text_bytes = 24, .menu_places = 2});
+    const auto held = [this](lumen::ResourceMeasure measure) { return view->resources().budget().held(measure); };
+    const auto limit = [](const char* name, int most, const char* unit, int holds, int asks) {
+        return std::string("the page view's ") + name + " limit is reached: it may hold at most " +
+               std::to_string(most) + " " + unit + ", holds " + std::to_string(holds) + " and asks for " +
+               std::to_string(asks) + " more; close resources to free room";
+    };
+    const json a = make("MenuItem", {{"id", "a"}, {"text", "0123456789"}});
+    const json b = make("MenuItem", {{"id", "b"}, {"text", "123456789"}});
+    const json m = make("Menu", {{"id", "m"}});
+    EXPECT_EQ(refused("new", {{"kind", "MenuItem"}, {"id", "ccc"}}), limit("menu text", 24, "bytes of menu text", 22, 3));
+    EXPECT_EQ(refused("set_text", target(a, {{"text", "0123456789ABC"}})),
+              limit("menu text", 24, "bytes of menu text", 22, 3));
+    EXPECT_EQ(ok("text", target(a)), "0123456789");
+
+    ok("append", target(m, {{"items", {a, b}}}));
+    EXPECT_EQ(refused("append", target(m, {{"items", {a}}})), limit("menu place", 2, "places in menus", 2, 1));
+    ok("remove", target(m, {{"item", b}}));
+    ok("append", target(m, {{"items", {a}}}));  // an item held twice takes two places
+    EXPECT_EQ(ok("items", target(m)), json({{a[0], "a", "MenuItem"}, {a[0], "a", "MenuItem"}}));
+
+    const json c = make("Check", {{"id", "c"}});
+    EXPECT_EQ(refused("new", {{"kind", "MenuItem"}, {"id", "d"}}), limit("resource", 4, "resources", 4, 1));
+    EXPECT_EQ(held(lumen::ResourceMeasure::MenuTextBytes), 23u) << "a refused entry holds no text";
+    // Closed but still held by the menu, the item keeps its room until the menu goes too.
+    ASSERT_TRUE(view->resources().close(a[0].get<lumen::ResourceId>()));
+    EXPECT_FALSE(view->resources().add(std::make_shared<lumen::ImageResource>(lumen::IconImage{}, lumen::ResourceCharge())));
+    ASSERT_TRUE(view->resources().close(m[0].get<lumen::ResourceId>()));
+    EXPECT_EQ(held(lumen::ResourceMeasure::MenuPlaces), 0u);
+    EXPECT_EQ(held(lumen::ResourceMeasure::MenuTextBytes), 11u);  // b and c
+    make("MenuItem", {{"id", "d"}});
+
+    // An icon item shares its image: the pixels stay charged until the item goes as well.
+    ASSERT_TRUE(view->resources().close(c[0].get<lumen::ResourceId>()));
+    auto pixels = view->resources().charge(lumen::ResourceMeasure::ImageBytes, 16);
+    const auto image = view->resources()
+                           .add(std::make_shared<lumen::ImageResource>(
+                               lumen::IconImage{std::vector<std::uint8_t>(16, 9), 2, 2}, std::move(pixels).value()))
+                           .value();
+    ASSERT_TRUE(view->resources().close(b[0].get<lumen::ResourceId>()));
+    const json icon = make("Icon", {{"id", "i"}, {"icon", image}});
+    ASSERT_TRUE(view->resources().close(image));
+    EXPECT_EQ(held(lumen::ResourceMeasure::ImageBytes), 16u);
+    ASSERT_TRUE(view->resources().close(icon[0].get<lumen::ResourceId>()));
+    EXPECT_EQ(held(lumen::ResourceMeasure::ImageBytes), 0u);
+
+    // The default menu's nineteen entries do not fit in ten: none of them is kept.
+    view = std::make_shared<bridge_test::FakePageView>(
+        "main",
+        lumen::ResourceLimits{.resources = 10, .menu_text_bytes = 4096, .menu_places = 100});
+    EXPECT_EQ(refused("create_default", json::object()), limit("resource", 10, "resources", 10, 1));
+    EXPECT_EQ(view->resources().size(), 0u);
+    EXPECT_EQ(held(lumen::ResourceMeasure::Resources) + held(lumen::ResourceMeasure::MenuTextBytes) +
+                  held(lumen::ResourceMeasure::MenuPlaces),
+              0u);
+}
+
 TEST_F(MenuCommandsTest, ArgumentsThatDoNotFitAreRefusedAndChangeNothing) {
     const json item = make("MenuItem", {{"id", "i"}, {"text", "I"}});
     const json sub = make("Submenu", {{"text", "S"}});
     const json inner = make("Submenu", {{"text", "Inner"}});
     const json menu = make("Menu", {{"items", {sub}}});
     ok("append", target(sub, {{"items", {inner}}}));
-    const auto image = view->resources().add(std::make_shared<lumen::ImageResource>(lumen::IconImage{}));
+    const auto image = view->resources().add(std::make_shared<lumen::ImageResource>(lumen::IconImage{}, lumen::ResourceCharge())).value();
     const std::string big(lumen::kMaxMenuTextBytes + 1, 'x');
     const std::string rid_text = std::to_string(image);
 

@@ -9,8 +9,8 @@ import vm from "node:vm";
 
 const jsDir = process.env.LUMEN_JS_DIR;
 
-function loadPage(answer = () => null) {
-  const context = vm.createContext({ crypto: globalThis.crypto, Promise, Map, Uint32Array, Object });
+function loadPage(answer = () => null, globals = {}) {
+  const context = vm.createContext({ crypto: globalThis.crypto, Promise, Map, Uint32Array, Object, ...globals });
   context.window = context;
   const run = (file, text = readFileSync(join(jsDir, file), "utf8")) => vm.runInContext(text, context, { filename: file });
   run("page_object.js");
@@ -146,6 +146,39 @@ test("channels hand messages on in index order", () => {
   assert.deepEqual(got, []);
   internals.runCallback(channel.id, { message: "a", id: 0 });
   internals.runCallback(channel.id, { message: "c", id: 2 });
+  assert.deepEqual(got, ["a", "b", "c"]);
+});
+
+test("a channel carries the shell's marker and holds only the messages still to come", () => {
+  const maps = [];
+  class CountedMap extends Map {
+    constructor(...args) {
+      super(...args);
+      maps.push(this);
+    }
+  }
+  const { api, internals } = loadPage(undefined, { Map: CountedMap });
+  const got = [];
+  const before = maps.length;
+  const channel = new api.core.Channel((message) => got.push(message));
+  const [held] = maps.slice(before);
+  assert.equal(Object.getOwnPropertyDescriptor(channel, "__LUMEN_CHANNEL_MARKER__")?.value, true);
+  assert.deepEqual(Object.keys(channel).sort(), ["__LUMEN_CHANNEL_MARKER__", "id", "onmessage"]);
+  assert.equal(JSON.stringify(channel), `"__CHANNEL__:${channel.id}"`);
+  const deliveries = [
+    [0, "a", 0],  // [index, message, messages held afterwards]
+    [0, "a again", 0],
+    [2, "c", 1],
+    [1, "b", 0],
+    [1, "b again", 0],
+    ["1", "text index", 0],
+    [2.5, "fraction", 0],
+    [4, "e", 1],
+  ];
+  for (const [id, message, holding] of deliveries) {
+    internals.runCallback(channel.id, { message, id });
+    assert.equal(held.size, holding, `after index ${id}`);
+  }
   assert.deepEqual(got, ["a", "b", "c"]);
 });
 

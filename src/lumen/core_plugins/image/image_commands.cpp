@@ -19,18 +19,28 @@ using Outcome = CommandOutcome;
 
 CommandError failure(std::string text) { return CommandError::text(std::move(text)); }
 
-Outcome store(const CommandInvocation& invocation, IconImage image) {
-    const ResourceId id = invocation.message.page_view->resources().add(std::make_shared<ImageResource>(std::move(image)));
-    return nlohmann::json(id);
+ResourceTable& resources(const CommandInvocation& invocation) { return invocation.message.page_view->resources(); }
+
+std::uint64_t rgba_bytes(std::uint64_t width, std::uint64_t height) { return width * height * 4; }
+
+Outcome store(const CommandInvocation& invocation, IconImage image, ResourceCharge pixels) {
+    auto id = resources(invocation).add(std::make_shared<ImageResource>(std::move(image), std::move(pixels)));
+    if (!id) return base::err(failure(id.error().message()));
+    return nlohmann::json(*id);
 }
 
 Outcome decode_and_store(const ImageServices& services, const CommandInvocation& invocation,
                          std::span<const std::uint8_t> bytes) {
-    if (auto header = read_image_header(bytes); !header) return base::err(failure(std::move(header).error()));
+    auto header = read_image_header(bytes);
+    if (!header) return base::err(failure(std::move(header).error()));
     if (services.decoder == nullptr) return base::err(failure("images cannot be decoded: no image library is loaded"));
+    // Room for the largest image the header declares, before anything is decoded.
+    auto pixels = resources(invocation).charge(ResourceMeasure::ImageBytes, rgba_bytes(header->width, header->height));
+    if (!pixels) return base::err(failure(pixels.error().message()));
     auto image = services.decoder->decode(bytes);
     if (!image) return base::err(failure("the image does not decode: " + image.error()));
-    return store(invocation, std::move(image).value());
+    if (auto held = pixels->resize(image->rgba().size()); !held) return base::err(failure(held.error().message()));
+    return store(invocation, std::move(image).value(), std::move(pixels).value());
 }
 
 Outcome new_image(const CommandInvocation& invocation) {
@@ -42,13 +52,15 @@ Outcome new_image(const CommandInvocation& invocation) {
     auto height = args.required<std::uint32_t>("height");
     if (!height) return base::err(std::move(height).error());
     if (auto size = check_image_size(*width, *height); !size) return base::err(failure(std::move(size).error()));
-    const std::uint64_t expected = std::uint64_t{*width} * *height * 4;
+    const std::uint64_t expected = rgba_bytes(*width, *height);
     if (rgba->size() != expected) {
         return base::err(failure("the RGBA data holds " + std::to_string(rgba->size()) + " bytes, a " +
                                  std::to_string(*width) + "x" + std::to_string(*height) + " image needs " +
                                  std::to_string(expected)));
     }
-    return store(invocation, IconImage{std::move(rgba).value(), *width, *height});
+    auto pixels = resources(invocation).charge(ResourceMeasure::ImageBytes, expected);
+    if (!pixels) return base::err(failure(pixels.error().message()));
+    return store(invocation, IconImage{std::move(rgba).value(), *width, *height}, std::move(pixels).value());
 }
 
 Outcome image_from_bytes(const ImageServices& services, const CommandInvocation& invocation) {
@@ -91,7 +103,7 @@ Outcome image_from_path(const ImageServices& services, const CommandInvocation& 
 base::Result<std::shared_ptr<ImageResource>, CommandError> image_argument(const CommandInvocation& invocation) {
     auto rid = CommandArgs(invocation).required<ResourceId>("rid");
     if (!rid) return base::err(std::move(rid).error());
-    auto image = invocation.message.page_view->resources().get<ImageResource>(*rid);
+    auto image = resources(invocation).get<ImageResource>(*rid);
     if (!image) return base::err(failure(image.error().message()));
     return std::move(image).value();
 }

@@ -2,17 +2,45 @@
 
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace lumen {
 
 namespace {
 
 using Action = PredefinedMenuAction;
+using Made = base::Result<std::shared_ptr<MenuEntry>, ResourceLimitReached>;
 
-std::shared_ptr<MenuEntry> stored(ResourceTable& resources, std::shared_ptr<MenuEntry> entry) {
-    entry->rid = resources.add(entry);
-    return entry;
-}
+// Entries made and stored one by one, all closed again unless the whole menu is made.
+class StoredEntries {
+public:
+    explicit StoredEntries(ResourceTable& resources) : resources_(resources) {}
+    StoredEntries(const StoredEntries&) = delete;
+    StoredEntries& operator=(const StoredEntries&) = delete;
+    ~StoredEntries() {
+        if (kept_) return;
+        for (ResourceId rid : stored_) (void)resources_.close(rid);
+    }
+
+    Made make(MenuKind kind, std::string id, std::string text,
+              const std::vector<std::shared_ptr<MenuEntry>>& items = {}) {
+        auto entry = MenuEntry::make(resources_, kind, std::move(id));
+        if (!entry) return entry;
+        if (auto set = (*entry)->set_text(std::move(text)); !set) return base::err(std::move(set).error());
+        if (auto held = (*entry)->insert_items(0, items); !held) return base::err(std::move(held).error());
+        auto rid = resources_.add(*entry);
+        if (!rid) return base::err(std::move(rid).error());
+        (*entry)->rid = *rid;
+        stored_.push_back(*rid);
+        return entry;
+    }
+    void keep() { kept_ = true; }
+
+private:
+    ResourceTable& resources_;
+    std::vector<ResourceId> stored_;
+    bool kept_ = false;
+};
 
 }  // namespace
 
@@ -34,27 +62,33 @@ const char* predefined_item_text(PredefinedMenuAction action) {
     return "";
 }
 
-std::shared_ptr<MenuEntry> make_default_menu(ResourceTable& resources, const std::string& menu_id) {
-    const auto submenu = [&resources, &menu_id](const char* text, std::initializer_list<Action> actions) {
-        auto menu = std::make_shared<MenuEntry>(MenuKind::Submenu, menu_id + "-" + text);
-        menu->text = text;
+base::Result<std::shared_ptr<MenuEntry>, ResourceLimitReached> make_default_menu(ResourceTable& resources,
+                                                                                 const std::string& menu_id) {
+    StoredEntries stored(resources);
+    const auto submenu = [&stored, &menu_id](const char* text, std::initializer_list<Action> actions) -> Made {
+        const std::string id = menu_id + "-" + text;
+        std::vector<std::shared_ptr<MenuEntry>> items;
         for (Action action : actions) {
-            auto item = std::make_shared<MenuEntry>(MenuKind::Predefined, menu->id + "-" + predefined_item_text(action));
-            item->action = action;
-            item->text = predefined_item_text(action);
-            menu->items.push_back(stored(resources, std::move(item)));
+            auto item = stored.make(MenuKind::Predefined, id + "-" + predefined_item_text(action),
+                                    predefined_item_text(action));
+            if (!item) return item;
+            (*item)->action = action;
+            items.push_back(std::move(item).value());
         }
-        return stored(resources, std::move(menu));
+        return stored.make(MenuKind::Submenu, id, text, items);
     };
-    auto menu = std::make_shared<MenuEntry>(MenuKind::Menu, menu_id);
-    menu->items = {
-        submenu("File", {Action::CloseWindow, Action::Quit}),
-        submenu("Edit", {Action::Undo, Action::Redo, Action::Separator, Action::Cut, Action::Copy, Action::Paste,
-                         Action::Separator, Action::SelectAll}),
-        submenu("Window", {Action::Minimize, Action::Maximize, Action::Fullscreen, Action::Separator,
-                           Action::CloseWindow}),
-    };
-    return stored(resources, std::move(menu));
+    std::vector<std::shared_ptr<MenuEntry>> submenus;
+    for (auto made : {submenu("File", {Action::CloseWindow, Action::Quit}),
+                      submenu("Edit", {Action::Undo, Action::Redo, Action::Separator, Action::Cut, Action::Copy,
+                                       Action::Paste, Action::Separator, Action::SelectAll}),
+                      submenu("Window", {Action::Minimize, Action::Maximize, Action::Fullscreen, Action::Separator,
+                                         Action::CloseWindow})}) {
+        if (!made) return made;
+        submenus.push_back(std::move(made).value());
+    }
+    auto menu = stored.make(MenuKind::Menu, menu_id, "", submenus);
+    if (menu) stored.keep();
+    return menu;
 }
 
 }  // namespace lumen

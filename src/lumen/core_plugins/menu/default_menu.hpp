@@ -11,7 +11,9 @@ namespace lumen {
 // A predefined item's label when the page gives none.
 const char* predefined_item_text(PredefinedMenuAction action);
 
-// Makes the default menu with every submenu and item stored in `resources`.
-std::shared_ptr<MenuEntry> make_default_menu(ResourceTable& resources, const std::string& menu_id);
+// Makes the default menu with every submenu and item stored in `resources`; when the page
+// view has no room for all of them, none is stored.
+base::Result<std::shared_ptr<MenuEntry>, ResourceLimitReached> make_default_menu(ResourceTable& resources,
+                                                                                 const std::string& menu_id);
 
 }  // namespace lumen

@@ -86,7 +86,7 @@ bool reaches(const MenuEntry& from, const MenuEntry& to) {
         pending.pop_back();
         if (entry == &to) return true;
         if (!seen.insert(entry).second) continue;
-        for (const auto& item : entry->items) pending.push_back(item.get());
+        for (const auto& item : entry->items()) pending.push_back(item.get());
     }
     return false;
 }
@@ -108,14 +108,17 @@ Read<std::vector<Entry>> item_list(const CommandArgs& args, std::string_view key
     return items;
 }
 
-Read<std::optional<IconImage>> icon_argument(const CommandArgs& args) {
+// The image of member "icon", shared with the resource table; none when not given.
+Read<std::shared_ptr<const ImageResource>> icon_argument(const CommandArgs& args) {
     auto rid = args.optional<ResourceId>("icon");
     if (!rid) return base::err(std::move(rid).error());
-    if (!*rid) return std::optional<IconImage>();
+    if (!*rid) return std::shared_ptr<const ImageResource>();
     auto image = resources(args.invocation()).get<ImageResource>(**rid);
     if (!image) return base::err(failure(image.error().message()));
-    return std::optional<IconImage>((*image)->image());
+    return std::shared_ptr<const ImageResource>(std::move(image).value());
 }
+
+CommandError limit_reached(const ResourceLimitReached& reached) { return failure(reached.message()); }
 
 Read<std::optional<MenuAccelerator>> accelerator_argument(const CommandArgs& args) {
     auto text = args.optional<std::string>("accelerator");
@@ -158,20 +161,22 @@ Outcome new_entry(const CommandArgs& args) {
         if (!bounded) return base::err(std::move(bounded).error());
         *id = std::move(bounded).value();
     }
-    auto entry = std::make_shared<MenuEntry>(*kind, id->value_or(generated_id()));
+    auto made = MenuEntry::make(resources(args.invocation()), *kind, id->value_or(generated_id()));
+    if (!made) return base::err(limit_reached(made.error()));
+    const Entry entry = std::move(made).value();
 
     if (*kind == MenuKind::Predefined) {
         auto action = predefined_argument(args);
         if (!action) return base::err(std::move(action).error());
         entry->action = *action;
-        entry->text = predefined_item_text(*action);
+        if (auto set = entry->set_text(predefined_item_text(*action)); !set) return base::err(limit_reached(set.error()));
     }
     auto text = args.optional<std::string>("text");
     if (!text) return base::err(std::move(text).error());
     if (*text) {
         auto bounded = bounded_text(args, "text", std::move(**text));
         if (!bounded) return base::err(std::move(bounded).error());
-        entry->text = std::move(bounded).value();
+        if (auto set = entry->set_text(std::move(bounded).value()); !set) return base::err(limit_reached(set.error()));
     }
     auto enabled = args.optional<bool>("enabled");
     if (!enabled) return base::err(std::move(enabled).error());
@@ -191,7 +196,7 @@ Outcome new_entry(const CommandArgs& args) {
         if (*present) {
             auto items = item_list(args, "items", nullptr);
             if (!items) return base::err(std::move(items).error());
-            entry->items = std::move(items).value();
+            if (auto held = entry->insert_items(0, *items); !held) return base::err(limit_reached(held.error()));
         }
     }
     auto handler = args.optional<std::string>("handler");
@@ -201,7 +206,9 @@ Outcome new_entry(const CommandArgs& args) {
         if (!channel) return base::err(std::move(channel).error());
         entry->handler = std::move(channel).value();
     }
-    entry->rid = resources(args.invocation()).add(entry);
+    auto rid = resources(args.invocation()).add(entry);
+    if (!rid) return base::err(limit_reached(rid.error()));
+    entry->rid = *rid;
     return nlohmann::json::array({entry->rid, entry->id});
 }
 
@@ -217,7 +224,7 @@ Read<Entry> menu_target(const CommandArgs& args) {
 Outcome add_items(const CommandArgs& args, std::string_view command) {
     auto menu = menu_target(args);
     if (!menu) return base::err(std::move(menu).error());
-    auto& items = (*menu)->items;
+    const auto& items = (*menu)->items();
     std::size_t position = command == "prepend" ? 0 : items.size();
     if (command == "insert") {
         auto at = args.required<std::uint32_t>("position");
@@ -230,7 +237,7 @@ Outcome add_items(const CommandArgs& args, std::string_view command) {
     }
     auto added = item_list(args, "items", menu->get());
     if (!added) return base::err(std::move(added).error());
-    items.insert(items.begin() + static_cast<std::ptrdiff_t>(position), added->begin(), added->end());
+    if (auto held = (*menu)->insert_items(position, *added); !held) return base::err(limit_reached(held.error()));
     return nlohmann::json(nullptr);
 }
 
@@ -241,10 +248,10 @@ Outcome remove_item(const CommandArgs& args) {
     if (!ref) return base::err(std::move(ref).error());
     auto item = find_entry(args.invocation(), ref->first, ref->second);
     if (!item) return base::err(std::move(item).error());
-    auto& items = (*menu)->items;
+    const auto& items = (*menu)->items();
     const auto found = std::find(items.begin(), items.end(), *item);
     if (found == items.end()) return base::err(failure("the item is not in this menu"));
-    items.erase(found);
+    (*menu)->erase_item(static_cast<std::size_t>(found - items.begin()));
     return nlohmann::json(nullptr);
 }
 
@@ -253,10 +260,10 @@ Outcome remove_item_at(const CommandArgs& args) {
     if (!menu) return base::err(std::move(menu).error());
     auto position = args.required<std::uint32_t>("position");
     if (!position) return base::err(std::move(position).error());
-    auto& items = (*menu)->items;
+    const auto& items = (*menu)->items();
     if (*position >= items.size()) return nlohmann::json(nullptr);
     const Entry removed = items[*position];
-    items.erase(items.begin() + *position);
+    (*menu)->erase_item(*position);
     return reference(*removed);
 }
 
@@ -264,7 +271,7 @@ Outcome list_items(const CommandArgs& args) {
     auto menu = menu_target(args);
     if (!menu) return base::err(std::move(menu).error());
     nlohmann::json list = nlohmann::json::array();
-    for (const auto& item : (*menu)->items) list.push_back(reference(*item));
+    for (const auto& item : (*menu)->items()) list.push_back(reference(*item));
     return list;
 }
 
@@ -273,7 +280,7 @@ Outcome get_item(const CommandArgs& args) {
     if (!menu) return base::err(std::move(menu).error());
     auto id = args.required<std::string>("id");
     if (!id) return base::err(std::move(id).error());
-    for (const auto& item : (*menu)->items) {
+    for (const auto& item : (*menu)->items()) {
         if (item->id == *id) return reference(*item);
     }
     return nlohmann::json(nullptr);
@@ -297,12 +304,12 @@ Outcome entry_state(const CommandArgs& args, std::string_view command) {
     if (command == "text" || command == "set_text") {
         auto entry = stateful_target(args, kLabelled, "text");
         if (!entry) return base::err(std::move(entry).error());
-        if (command == "text") return nlohmann::json((*entry)->text);
+        if (command == "text") return nlohmann::json((*entry)->text());
         auto text = args.required<std::string>("text");
         if (!text) return base::err(std::move(text).error());
         auto bounded = bounded_text(args, "text", std::move(text).value());
         if (!bounded) return base::err(std::move(bounded).error());
-        (*entry)->text = std::move(bounded).value();
+        if (auto set = (*entry)->set_text(std::move(bounded).value()); !set) return base::err(limit_reached(set.error()));
     } else if (command == "is_enabled" || command == "set_enabled") {
         auto entry = stateful_target(args, kLabelled, "enabled state");
         if (!entry) return base::err(std::move(entry).error());
@@ -439,7 +446,8 @@ bool handle_menu_command(const MenuServices& services, CommandInvocation& invoca
         outcome = show_popup(services, args);
     } else if (name == "create_default") {
         auto menu = make_default_menu(resources(invocation), generated_id());
-        outcome = nlohmann::json::array({menu->rid, menu->id});
+        outcome = menu ? Outcome(nlohmann::json::array({(*menu)->rid, (*menu)->id}))
+                       : Outcome(base::err(limit_reached(menu.error())));
     } else if (name == "set_as_window_menu") {
         outcome = set_window_menu(services, args);
     } else if (std::find(kMacOnlyCommands.begin(), kMacOnlyCommands.end(), name) != kMacOnlyCommands.end()) {

@@ -19,14 +19,14 @@ struct Budget {
 std::vector<NativeMenuItem> items_of(const MenuEntry& menu, const MenuItemActivated& activated, int depth,
                                      Budget& budget) {
     std::vector<NativeMenuItem> items;
-    for (const auto& entry : menu.items) {
+    for (const auto& entry : menu.items()) {
         if (budget.items_left-- <= 0) break;
         NativeMenuItem item;
-        item.text = entry->text;
+        item.text = entry->text();
         item.enabled = entry->enabled;
         item.checked = entry->checked;
         item.accelerator = entry->accelerator;
-        item.icon = entry->icon;
+        if (entry->icon) item.icon = entry->icon->borrowed();
         switch (entry->kind) {
             case MenuKind::Menu:
             case MenuKind::Submenu:

@@ -13,15 +13,21 @@
     return internals.transformCallback(callback, once);
   }
 
-  /** A channel native code sends messages to; messages reach `onmessage` in order. */
+  /**
+   * A channel native code sends messages to; messages reach `onmessage` in index order.
+   * A message ahead of its turn is held until the gap is filled; one whose index was
+   * handed on already is dropped.
+   */
   class Channel {
     #next = 0;
     #pending = new Map();
     constructor(onmessage = () => {}) {
+      this.__LUMEN_CHANNEL_MARKER__ = true;
       this.onmessage = onmessage;
       this.id = internals.transformCallback((delivery) => this.#receive(delivery));
     }
     #receive({ message, id }) {
+      if (!Number.isInteger(id) || id < this.#next) return;
       this.#pending.set(id, message);
       while (this.#pending.has(this.#next)) {
         const next = this.#pending.get(this.#next);
