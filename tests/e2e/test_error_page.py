@@ -34,7 +34,7 @@ SERVICE_PAGE = r"""<!doctype html><html><head><title>service</title></head>
 
 
 def compact(text):
-    return "".join(text.split())
+    return "".join(text.split()).lower()
 
 
 class ErrorPageWindow(WindowTestCase):
@@ -47,6 +47,16 @@ class ErrorPageWindow(WindowTestCase):
         """The window's text as tesseract reads it (Chinese and English), without spaces."""
         shot = self.shot(name)
         result = subprocess.run(["tesseract", shot, "-", "-l", "chi_sim+eng", "--psm", "3"], capture_output=True,
+                                text=True, env=dict(os.environ, OMP_THREAD_LIMIT="1"), timeout=120)
+        return compact(result.stdout)
+
+    def button_text(self, name):
+        """The button's label: white on blue, read from the button's area inverted."""
+        shot = self.shot(name)
+        button = os.path.join(ARTIFACTS, "button-" + name)
+        subprocess.run(["convert", shot, "-crop", "96x36+602+474", "-negate", "-resize", "300%", button],
+                       check=True, timeout=60)
+        result = subprocess.run(["tesseract", button, "-", "-l", "chi_sim", "--psm", "7"], capture_output=True,
                                 text=True, env=dict(os.environ, OMP_THREAD_LIMIT="1"), timeout=120)
         return compact(result.stdout)
 
@@ -111,7 +121,9 @@ class ClosingListener:
         return [burst[0] for burst in starts]
 
     def close(self):
+        self.sock.shutdown(socket.SHUT_RDWR)  # wakes the accepting thread; only then is the port free
         self.sock.close()
+        self.thread.join(5)
 
 
 class OfflineStartTest(ErrorPageWindow):
@@ -147,9 +159,10 @@ class OfflineStartTest(ErrorPageWindow):
         self.program = Program(PROGRAM, self.display).start()
         self.wid = self.display.find_window()
         text = self.wait_for_texts("error-page-refused.png", "无法连接到服务器", SERVICE_HOST, "服务器拒绝了连接",
-                                   "网络恢复后将自动重新加载", "重试")
+                                   "网络恢复后将自动重新加载")
         for webkit_text in WEBKIT_TEXTS:
             self.assertNotIn(compact(webkit_text), text)
+        self.assertEqual(self.button_text("error-page-refused.png"), "重试")
 
         self.start_service()
         started = time.monotonic()
@@ -167,20 +180,24 @@ class OfflineStartTest(ErrorPageWindow):
         self.listener = ClosingListener()
         self.program = Program(PROGRAM, self.display).start()
         self.wid = self.display.find_window()
-        wait_until(lambda: len(self.listener.tries()) >= 3, timeout=40, what="three tries")
-        tries = self.listener.tries()
-        gaps = [b - a for a, b in zip(tries, tries[1:])]
-        print("pauses between tries: " + ", ".join(f"{g:.1f} s" for g in gaps))
-        self.assertAlmostEqual(gaps[0], 2, delta=1.2)
-        self.assertAlmostEqual(gaps[1], 4, delta=1.5)
-        self.wait_for_texts("error-page-closed.png", "无法连接到服务器", SERVICE_HOST, "重试")
-
-        # Right after a try the next pause is eight seconds: the button tries at once.
+        self.wait_for_texts("error-page-closed.png", SERVICE_HOST, "网络恢复后将自动重新加载")
+        # Pauses of two, four and eight seconds follow each other (the first load may
+        # open one more connection of its own before them).
+        def doubling_pauses():
+            tries = self.listener.tries()
+            gaps = [b - a for a, b in zip(tries, tries[1:])]
+            return any(abs(gaps[i] - 2) < 1 and abs(gaps[i + 1] - 4) < 1.2 and abs(gaps[i + 2] - 8) < 1.5
+                       for i in range(len(gaps) - 2))
+        try:
+            wait_until(doubling_pauses, timeout=45, interval=0.5, what="pauses of 2, 4 and 8 s")
+        finally:
+            tries = self.listener.tries()
+            print("pauses between tries: " + ", ".join(f"{b - a:.1f} s" for a, b in zip(tries, tries[1:])))
+        # The next pause is sixteen seconds or more: the button tries at once.
         count = len(self.listener.tries())
-        wait_until(lambda: len(self.listener.tries()) > count, timeout=20, what="the next try")
         self.click_button()
         clicked = time.monotonic()
-        wait_until(lambda: len(self.listener.tries()) > count + 1, timeout=5, what="a try after the click")
+        wait_until(lambda: len(self.listener.tries()) > count, timeout=5, what="a try after the click")
         self.assertLess(self.listener.tries()[-1] - clicked, 2.5)
 
         # The button works whenever the page shows: the service comes up and one click loads it.
@@ -195,8 +212,8 @@ class OfflineStartTest(ErrorPageWindow):
         self.listener = ClosingListener()
         self.program = Program(PROGRAM, self.display).start()
         self.wid = self.display.find_window()
-        wait_until(lambda: len(self.listener.tries()) >= 3, timeout=40, what="three tries")
-        self.start_service()  # the next pause is eight seconds
+        wait_until(lambda: len(self.listener.tries()) >= 4, timeout=40, what="four tries")
+        self.start_service()  # the next pause is eight seconds or more
         subprocess.run(["ip", "route", "add", "default", "dev", "lo"], check=True, timeout=10)
         try:
             came = time.monotonic()
@@ -216,14 +233,15 @@ NAVIGATING_PAGE = r"""<!doctype html><html><head><title>service</title></head>
 <body style="background:#2b1055;color:white;font:32px sans-serif"><h1>Mirelune service page</h1><script>
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 (async () => {
+  // A navigation still under way when the next starts is dropped: each gets its time.
   const roads = ["lumen://localhost/__lumen__/error.html", "LUMEN://localhost/%5F%5Flumen%5F%5F/error.html",
-                 "/to-shell-page", "lumen://localhost/__lumen__/retry"];
+                 "lumen://localhost/__lumen__/retry", "/to-shell-page"];
   const frame = document.createElement("iframe");
   frame.src = "lumen://localhost/__lumen__/error.html";
   document.body.appendChild(frame);
   for (const road of roads) {
     location.href = road;
-    await pause(1200);
+    await pause(2500);
   }
   await fetch("/report", { method: "POST", body: JSON.stringify({ at: location.href, stayed: true }) });
   location.href = "/second";
@@ -255,9 +273,10 @@ class ShellPageNavigationTest(ErrorPageWindow):
                          ["/to-shell-page"])
 
         lines = self.close_window()
-        refused = [line for line in lines if "may not navigate" in line]
-        for address in (ERROR_PAGE, "lumen://localhost/%5F%5Flumen%5F%5F/error.html"):
-            self.assertIn(f"page view `main` may not navigate to the shell's page {address}", refused)
+        refused = [line.removeprefix("page view `main` may not navigate to the shell's page ")
+                   for line in lines if "may not navigate" in line]
+        # The frame, the navigation and the redirect to it; the other spelling.
+        self.assertEqual(sorted(refused), sorted([ERROR_PAGE] * 3 + ["lumen://localhost/%5F%5Flumen%5F%5F/error.html"]))
         self.assertEqual([line for line in lines if "could not load" in line], [], "no refusal is a failed load")
 
 
