@@ -12,7 +12,7 @@ import threading
 import time
 import unittest
 
-from lumen_e2e import HttpsServer, Program, WindowTestCase, wait_until
+from lumen_e2e import HttpsServer, Program, WindowTestCase, read_error_page_button, read_text, wait_until
 
 PROGRAM = os.environ["MIRELUNE_PROGRAM"]
 ARTIFACTS = os.environ["MIRELUNE_E2E_ARTIFACTS"]
@@ -44,21 +44,8 @@ class ErrorPageWindow(WindowTestCase):
         return path
 
     def page_text(self, name):
-        """The window's text as tesseract reads it (Chinese and English), without spaces."""
-        shot = self.shot(name)
-        result = subprocess.run(["tesseract", shot, "-", "-l", "chi_sim+eng", "--psm", "3"], capture_output=True,
-                                text=True, env=dict(os.environ, OMP_THREAD_LIMIT="1"), timeout=120)
-        return compact(result.stdout)
-
-    def button_text(self, name):
-        """The button's label: white on blue, read from the button's area inverted."""
-        shot = self.shot(name)
-        button = os.path.join(ARTIFACTS, "button-" + name)
-        subprocess.run(["convert", shot, "-crop", "96x36+602+474", "-negate", "-resize", "300%", button],
-                       check=True, timeout=60)
-        result = subprocess.run(["tesseract", button, "-", "-l", "chi_sim", "--psm", "7"], capture_output=True,
-                                text=True, env=dict(os.environ, OMP_THREAD_LIMIT="1"), timeout=120)
-        return compact(result.stdout)
+        """The window's text (Chinese and English), without spaces, in lower case."""
+        return read_text(self.shot(name), "chi_sim+eng").lower()
 
     def wait_for_texts(self, name, *texts, timeout=60):
         seen = {}
@@ -162,7 +149,7 @@ class OfflineStartTest(ErrorPageWindow):
                                    "网络恢复后将自动重新加载")
         for webkit_text in WEBKIT_TEXTS:
             self.assertNotIn(compact(webkit_text), text)
-        self.assertEqual(self.button_text("error-page-refused.png"), "重试")
+        self.assertEqual(read_error_page_button(self.shot("error-page-refused.png")), "重试")
 
         self.start_service()
         started = time.monotonic()
