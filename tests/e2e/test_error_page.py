@@ -32,6 +32,13 @@ SERVICE_PAGE = r"""<!doctype html><html><head><title>service</title></head>
 })();
 </script></body></html>"""
 
+# The service page after an offline start also tries to go back to the error page before
+# it: there is no such history entry, and no way back in.
+OFFLINE_SERVICE_PAGE = SERVICE_PAGE.replace("})();", """  history.back();
+  await new Promise((done) => setTimeout(done, 2500));
+  await fetch("/report", { method: "POST", body: JSON.stringify({ at: location.href, went_back: true }) });
+})();""")
+
 
 def compact(text):
     return "".join(text.split()).lower()
@@ -132,7 +139,7 @@ class OfflineStartTest(ErrorPageWindow):
         if self.listener:
             self.listener.close()
             self.listener = None
-        self.service = HttpsServer({"/": (200, "text/html; charset=utf-8", SERVICE_PAGE),
+        self.service = HttpsServer({"/": (200, "text/html; charset=utf-8", OFFLINE_SERVICE_PAGE),
                                     "/report": (200, "text/plain", "ok"), "*": (404, "text/plain", "not found")})
 
     def wait_for_service_report(self, timeout):
@@ -156,8 +163,11 @@ class OfflineStartTest(ErrorPageWindow):
         report = self.wait_for_service_report(timeout=45)
         print(f"the service loaded {time.monotonic() - started:.1f} s after it came up")
         self.assert_service_works(report)
+        went_back = wait_until(lambda: reports_of(self.service)[1:], timeout=20, what="the report after going back")
+        self.assertEqual(went_back[0], {"at": SERVICE, "went_back": True})
 
         lines = self.close_window()
+        print("\n".join(line for line in lines if "may not navigate" in line))
         failures = [line for line in lines if "could not load" in line]
         self.assertTrue(failures, lines)
         self.assertEqual(failures[0], f"page view `main` could not load {SERVICE} (Could not connect to "
@@ -180,7 +190,9 @@ class OfflineStartTest(ErrorPageWindow):
         finally:
             tries = self.listener.tries()
             print("pauses between tries: " + ", ".join(f"{b - a:.1f} s" for a, b in zip(tries, tries[1:])))
-        # The next pause is sixteen seconds or more: the button tries at once.
+        # The next pause is sixteen seconds or more: the button tries at once (once the
+        # error page of the last try has come).
+        time.sleep(2)
         count = len(self.listener.tries())
         self.click_button()
         clicked = time.monotonic()
@@ -188,8 +200,8 @@ class OfflineStartTest(ErrorPageWindow):
         self.assertLess(self.listener.tries()[-1] - clicked, 2.5)
 
         # The button works whenever the page shows: the service comes up and one click loads it.
+        time.sleep(2)
         self.start_service()
-        time.sleep(0.5)
         self.click_button()
         self.assert_service_works(self.wait_for_service_report(timeout=6))
         self.close_window()
@@ -215,14 +227,15 @@ class OfflineStartTest(ErrorPageWindow):
 
 # The page tries every road to the shell's error page (a navigation, a spelling of the
 # same address, a frame, a redirect, the retry address), reports where it still is, and
-# then goes on to another page of its origin: the control.
+# then goes on to another page of its origin: the control. None of them shows the error page.
 NAVIGATING_PAGE = r"""<!doctype html><html><head><title>service</title></head>
 <body style="background:#2b1055;color:white;font:32px sans-serif"><h1>Mirelune service page</h1><script>
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 (async () => {
   // A navigation still under way when the next starts is dropped: each gets its time.
+  // The last is no shell page: a scheme the view cannot show is no failed load either.
   const roads = ["lumen://localhost/__lumen__/error.html", "LUMEN://localhost/%5F%5Flumen%5F%5F/error.html",
-                 "lumen://localhost/__lumen__/retry", "/to-shell-page"];
+                 "lumen://localhost/__lumen__/retry", "/to-shell-page", "mirelune-test:nothing"];
   const frame = document.createElement("iframe");
   frame.src = "lumen://localhost/__lumen__/error.html";
   document.body.appendChild(frame);

@@ -90,10 +90,11 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
 bool network_available() { return g_network_monitor_get_network_available(g_network_monitor_get_default()); }
 
 // What failed, or nothing when the load was stopped rather than failed: cancelled, or
-// given up after a policy decision (the shell's own refusals of a navigation included).
+// given up after a policy decision (the shell's own refusals of a navigation, a download,
+// an address of a scheme the view cannot show). The page that was there stays.
 std::optional<LoadFailure> failure_of(const GError* error) {
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-        g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+        error->domain == WEBKIT_POLICY_ERROR ||
         g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD)) {
         return std::nullopt;
     }
