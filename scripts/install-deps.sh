@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev
   clang-16 libclang-rt-16-dev
   minisign openssl python3 python3-jsonschema
-  xvfb xauth openbox xdotool x11-utils imagemagick fonts-noto-cjk dbus dbus-x11 tesseract-ocr tesseract-ocr-eng
+  xvfb xauth openbox xdotool x11-utils imagemagick fonts-noto-cjk dbus dbus-x11 tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim
   librsvg2-bin icnsutils brotli
   iproute2 util-linux curl zip unzip
 )

@@ -1,39 +1,82 @@
 #include "lumen/page_recovery.hpp"
 
-#include "lumen/names/shell_name.hpp"
+#include "support/url/url.hpp"
+
+#include <algorithm>
 
 namespace lumen {
 
-bool is_retry_address(std::string_view address) {
-    const std::string base = std::string(kAssetScheme) + "://localhost" + std::string(kRetryPath);
-    if (!address.starts_with(base)) return false;
-    const std::string_view rest = address.substr(base.size());
-    return rest.empty() || rest.front() == '?' || rest.front() == '#';
+namespace {
+
+std::string host_of(std::string_view address) {
+    auto url = support::url::parse_url(address);
+    return url ? url->host_string() : std::string();
 }
+
+}  // namespace
 
 RecoveryStep PageRecovery::on_process_ended(WebProcessEnd reason, std::string_view current_address,
                                             Clock::time_point now) {
     if (reason == WebProcessEnd::EndedByShell) return LeavePageDown{};
     // The error page's own process ending is not the page's fault: show it again.
-    if (shows_error_page_) return ShowErrorPage{};
+    if (shown_) {
+        try_under_way_ = false;
+        return ShowErrorPage{*shown_};
+    }
 
     while (!recent_ends_.empty() && now - recent_ends_.front() > kEndSpan) recent_ends_.pop_front();
     recent_ends_.push_back(now);
     std::string address = current_address.empty() ? start_address_ : std::string(current_address);
     if (recent_ends_.size() < kEndsBeforeErrorPage) return ReloadPage{std::move(address)};
     retry_address_ = std::move(address);
-    shows_error_page_ = true;
-    return ShowErrorPage{};
+    shown_ = PageKeptEnding{};
+    return ShowErrorPage{*shown_};
+}
+
+ShowErrorPage PageRecovery::on_load_failed(std::string_view address, LoadFailure failure) {
+    retry_address_ = address.empty() ? start_address_ : std::string(address);
+    shown_ = LoadFailed{host_of(retry_address_), failure};
+    ++failed_tries_;
+    try_under_way_ = false;
+    return ShowErrorPage{*shown_};
+}
+
+void PageRecovery::on_page_committed() {
+    shown_.reset();
+    failed_tries_ = 0;
+    try_under_way_ = false;
 }
 
 std::optional<std::string> PageRecovery::on_retry() {
-    if (!shows_error_page_) return std::nullopt;
-    shows_error_page_ = false;
-    recent_ends_.clear();
-    return std::move(retry_address_);
+    if (!shown_) return std::nullopt;
+    if (std::holds_alternative<PageKeptEnding>(*shown_)) recent_ends_.clear();
+    try_under_way_ = true;
+    return retry_address_;
+}
+
+std::optional<std::string> PageRecovery::on_network_available() {
+    if (!retry_pause()) return std::nullopt;
+    return on_retry();
+}
+
+std::optional<PageRecovery::Clock::duration> PageRecovery::retry_pause() const {
+    const auto* failed = shown_ ? std::get_if<LoadFailed>(&*shown_) : nullptr;
+    if (failed == nullptr || !retries_by_itself(failed->failure) || try_under_way_) return std::nullopt;
+    Clock::duration pause = kFirstRetryPause;
+    for (std::size_t tries = 1; tries < failed_tries_ && pause < kLongestRetryPause; ++tries) pause *= 2;
+    return std::min(pause, kLongestRetryPause);
 }
 
 namespace {
+
+void append_address(std::string& line, std::string_view address) {
+    if (address.empty()) {
+        line += "no address";
+        return;
+    }
+    line += address.substr(0, kReportedAddressLength);
+    if (address.size() > kReportedAddressLength) line += "…";
+}
 
 std::string_view reason_text(WebProcessEnd reason) {
     switch (reason) {
@@ -59,9 +102,29 @@ std::string web_process_end_report(std::string_view page_label, WebProcessEnd re
     line += "` ";
     line += reason_text(reason);
     line += " on ";
-    line += address.empty() ? std::string_view("no address") : address;
+    append_address(line, address);
     line += ": ";
     line += step_text(step);
+    line += '\n';
+    return line;
+}
+
+std::string load_failure_report(std::string_view page_label, std::string_view address, std::string_view failure) {
+    std::string line = "page view `";
+    line += page_label;
+    line += "` could not load ";
+    append_address(line, address);
+    line += " (";
+    line += failure;
+    line += "): showing the error page\n";
+    return line;
+}
+
+std::string shell_page_refusal_report(std::string_view page_label, std::string_view address) {
+    std::string line = "page view `";
+    line += page_label;
+    line += "` may not navigate to the shell's page ";
+    append_address(line, address);
     line += '\n';
     return line;
 }

@@ -372,6 +372,23 @@ class Program:
         shutil.rmtree(self.root, ignore_errors=True)
 
 
+def read_text(image, languages="eng", psm=3):
+    """The text tesseract reads from an image, without white space (on one thread: its
+    default thread pool crawls on a loaded machine)."""
+    result = subprocess.run(["tesseract", image, "-", "-l", languages, "--psm", str(psm)], capture_output=True,
+                            text=True, env=dict(os.environ, OMP_THREAD_LIMIT="1"), timeout=120)
+    return "".join(result.stdout.split())
+
+
+def read_error_page_button(shot):
+    """The label of the shell's error page button (white on blue, in the middle of the
+    view 60 % down), read from its area inverted."""
+    button = shot.removesuffix(".png") + "-button.png"
+    subprocess.run(["convert", shot, "-crop", "96x36+602+474", "-negate", "-resize", "300%", button],
+                   check=True, timeout=60)
+    return read_text(button, "chi_sim", psm=7)
+
+
 def write(path, text, mode=None):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:

@@ -1,14 +1,14 @@
 """The window survives its page's faults: when the page's web process is killed, the page
 is loaded again with a working command bridge; after three ends within a minute the
-shell's error page stays until its button is pressed. Each end is reported on standard
-error."""
+shell's error page (in Chinese) stays until its button is pressed. Each end is reported
+on standard error."""
 import json
 import os
 import signal
 import time
 import unittest
 
-from lumen_e2e import Program, WindowTestCase, wait_until
+from lumen_e2e import Program, WindowTestCase, read_error_page_button, read_text, wait_until
 
 PROGRAM = os.environ["MIRELUNE_PROGRAM"]
 ARTIFACTS = os.environ["MIRELUNE_E2E_ARTIFACTS"]
@@ -140,6 +140,10 @@ class PageRecoveryTest(WindowTestCase):
         self.assertEqual(len(self.requests_to("/")), 3, "no fourth load by itself")
         shot = os.path.join(ARTIFACTS, "page-recovery-error-page.png")
         self.display.run("import", "-window", wid, shot, check=True)
+        text = read_text(shot, "chi_sim")
+        for chinese in ("页面已停止运行", "页面在短时间内多次意外关闭，已不再自动重新加载。"):
+            self.assertIn(chinese, text)
+        self.assertEqual(read_error_page_button(shot), "重试")
         # The window itself stays as it was.
         self.assertEqual(self.display.run("xdotool", "getwindowname", wid).strip(), "Mirelune")
         info = self.display.run("xwininfo", "-id", wid)

@@ -3,14 +3,13 @@
 #include "lumen/assets/asset_key.hpp"
 #include "lumen/assets/asset_mime_type.hpp"
 #include "lumen/assets/content_policy_hashes.hpp"
-#include "lumen/assets/error_page.hpp"
+#include "lumen/shell_pages/shell_page_address.hpp"
 
 namespace lumen {
 
 AssetResponse AssetResponder::respond(std::string_view requested_path) const {
-    if (asset_key(requested_path) == kErrorPagePath) return error_page_response();
     AssetResponse response;
-    if (!table_) return response;
+    if (!table_ || is_shell_page_key(asset_key(requested_path))) return response;
     for (const std::string& key : asset_key_candidates(requested_path)) {
         auto bytes = table_->get(key);
         if (!bytes) continue;

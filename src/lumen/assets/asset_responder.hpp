@@ -1,7 +1,7 @@
 // What the asset scheme answers for a requested path: the embedded asset found through
 // the key candidates, with its MIME type and, for a page while a content-security
 // policy is configured, the policy with the page's hashes; 404 when no candidate exists.
-// The shell's error page comes first, whatever the table holds.
+// The shell's reserved path is answered 404, whatever the table holds.
 #pragma once
 
 #include "lumen/assets/asset_response.hpp"
@@ -17,7 +17,7 @@ namespace lumen {
 
 class AssetResponder {
 public:
-    // A null table answers every request but the error page with 404.
+    // A null table answers every request with 404.
     AssetResponder(std::shared_ptr<const EmbeddedAssetTable> table, std::optional<ContentPolicy> policy)
         : table_(std::move(table)), policy_(std::move(policy)) {}
 

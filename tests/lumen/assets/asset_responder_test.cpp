@@ -4,7 +4,6 @@
 #include "lumen/assets/asset_mime_type.hpp"
 #include "lumen/assets/asset_responder.hpp"
 #include "lumen/assets/asset_table_fixture.hpp"
-#include "lumen/assets/error_page.hpp"
 #include "lumen/page_recovery.hpp"
 
 #include <gtest/gtest.h>
@@ -122,30 +121,21 @@ TEST(AssetResponder, AConfiguredPolicyCarriesThePageHashes) {
     }
 }
 
-// The shell's error page wins over the front end's own file at its path, is served
-// without any table, and can neither load nor run anything: its only way out is the
-// form that asks the shell to try again.
-TEST(AssetResponder, ServesTheShellsErrorPageAheadOfTheTable) {
+// The shell's reserved path is its own: nothing under it is served, not the front end's
+// file at that path nor its page fallback; its neighbours are ordinary asset requests.
+TEST(AssetResponder, ServesNothingUnderTheShellsReservedPath) {
     FixtureTable shadowing(
         std::vector<fixtures::FixtureFile>{{"/index.html", "<p>home</p>"}, {"/__lumen__/error.html", "<script>x()</script>"}});
-    const lumen::ContentPolicy lax = std::string("default-src *");
-    const AssetResponder with_table(shadowing.table(), lax);
-    const AssetResponder without_table(nullptr, std::nullopt);
-    for (const AssetResponder* responder : {&with_table, &without_table}) {
-        for (std::string_view requested : {"/__lumen__/error.html", "__lumen__/error.html", "/__lumen__//error.html/"}) {
-            const auto response = responder->respond(requested);
-            EXPECT_EQ(response.status, 200) << requested;
-            EXPECT_EQ(response.mime_type, "text/html") << requested;
-            EXPECT_EQ(response.content_security_policy, "default-src 'none'; style-src 'unsafe-inline'") << requested;
-            const std::string body = text_of(response.body);
-            EXPECT_EQ(body.find("<script"), std::string::npos) << requested;
-            EXPECT_NE(body.find("Try again"), std::string::npos) << requested;
-            EXPECT_NE(body.find("action=\"/__lumen__/retry\""), std::string::npos) << requested;
-        }
+    const AssetResponder with_table(shadowing.table(), std::nullopt);
+    for (std::string_view requested : {"/__lumen__/error.html", "__lumen__/error.html", "/__lumen__//error.html/",
+                                       "/__lumen__", "/__lumen__/", "/__lumen__/retry", "/__lumen__/other"}) {
+        const auto response = with_table.respond(requested);
+        EXPECT_EQ(response.status, 404) << requested;
+        EXPECT_TRUE(response.body.empty()) << requested;
     }
-    // Only that exact path: its neighbours are ordinary asset requests.
-    EXPECT_EQ(text_of(with_table.respond("/__lumen__/other.html").body), "<p>home</p>");
-    EXPECT_EQ(without_table.respond("/__lumen__/").status, 404);
+    for (std::string_view requested : {"/__lumen__x/error.html", "/x/__lumen__/error.html", "/__lumen"}) {
+        EXPECT_EQ(text_of(with_table.respond(requested).body), "<p>home</p>") << requested;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // When a page view's web process ends: reloads, the error page after three ends within
-// sixty seconds, the error page's retry, and the report line.
+// sixty seconds, the error page's retry, and the report line. When a main-frame load
+// fails: the error page naming the host, and the tries again by button, pause and network.
 #include "lumen/page_recovery.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 namespace {
 
 using lumen::LeavePageDown;
+using lumen::LoadFailed;
+using lumen::LoadFailure;
 using lumen::PageRecovery;
 using lumen::RecoveryStep;
 using lumen::ReloadPage;
@@ -94,9 +97,15 @@ TEST(PageRecovery, TheErrorPageStaysUntilRetriedThenTheCountStartsAfresh) {
                                                  at(seconds(4)));
     EXPECT_TRUE(std::holds_alternative<ShowErrorPage>(again));
 
+    // The button works as long as the page shows: until a page is committed.
     EXPECT_EQ(recovery.on_retry(), kPage) << "the page shown when the ends became too many";
+    EXPECT_EQ(recovery.on_retry(), kPage) << "pressed again before the page came";
+    EXPECT_TRUE(recovery.shows_error_page());
+    EXPECT_EQ(recovery.retry_pause(), std::nullopt) << "this page waits for the button";
+    EXPECT_EQ(recovery.on_network_available(), std::nullopt);
+    recovery.on_page_committed();
     EXPECT_FALSE(recovery.shows_error_page());
-    EXPECT_EQ(recovery.on_retry(), std::nullopt) << "one retry per error page";
+    EXPECT_EQ(recovery.on_retry(), std::nullopt);
 
     // Within the same minute, two more ends reload again before the third shows the page.
     std::vector<Step> after;
@@ -106,32 +115,95 @@ TEST(PageRecovery, TheErrorPageStaysUntilRetriedThenTheCountStartsAfresh) {
     EXPECT_EQ(after, (std::vector<Step>{Step::Reload, Step::Reload, Step::ErrorPage}));
 }
 
-TEST(RetryAddress, OnlyTheErrorPagesButtonAddress) {
-    const std::pair<std::string_view, bool> cases[] = {
-        {"lumen://localhost/__lumen__/retry", true},
-        {"lumen://localhost/__lumen__/retry?", true},  // what the page's empty form sends
-        {"lumen://localhost/__lumen__/retry?a=1", true},
-        {"lumen://localhost/__lumen__/retry#top", true},
-        {"lumen://localhost/__lumen__/retryx", false},
-        {"lumen://localhost/__lumen__/retry/more", false},
-        {"lumen://localhost/__lumen__/retr", false},
-        {"lumen://localhost.evil/__lumen__/retry", false},
-        {"lumen://other/__lumen__/retry", false},
-        {"https://localhost/__lumen__/retry", false},
-        {"https://app.example/?lumen://localhost/__lumen__/retry", false},
-        {"", false},
+// Failed loads: the page names the failed address's host; pauses double from two
+// seconds up to thirty while loads keep failing, and start afresh once a page came.
+TEST(PageRecovery, AFailedLoadShowsItsHostAndIsTriedAgainAfterGrowingPauses) {
+    PageRecovery recovery(kStart);
+    const auto shown = recovery.on_load_failed("https://app.example:8443/chat/7?q=1", LoadFailure::ConnectionRefused);
+    const auto* page = std::get_if<LoadFailed>(&shown.page);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->host, "app.example:8443");
+    EXPECT_EQ(page->failure, LoadFailure::ConnectionRefused);
+
+    std::vector<long> pauses;
+    for (int failures = 0; failures < 7; ++failures) {
+        const auto pause = recovery.retry_pause();
+        ASSERT_TRUE(pause.has_value());
+        pauses.push_back(std::chrono::duration_cast<seconds>(*pause).count());
+        EXPECT_EQ(recovery.on_retry(), "https://app.example:8443/chat/7?q=1");
+        EXPECT_EQ(recovery.retry_pause(), std::nullopt) << "no pause runs while a try is under way";
+        recovery.on_load_failed("https://app.example:8443/chat/7?q=1", LoadFailure::ConnectionRefused);
+    }
+    EXPECT_EQ(pauses, (std::vector<long>{2, 4, 8, 16, 30, 30, 30}));
+
+    recovery.on_page_committed();
+    EXPECT_FALSE(recovery.shows_error_page());
+    EXPECT_EQ(recovery.retry_pause(), std::nullopt);
+    recovery.on_load_failed("", LoadFailure::NoNetwork);
+    EXPECT_EQ(recovery.retry_pause(), seconds(2)) << "a page came in between";
+    EXPECT_EQ(recovery.on_retry(), kStart) << "a load without an address tries the start address";
+}
+
+TEST(PageRecovery, TheNetworkComingBackTriesOnceAndOnlyForFailuresItCanMend) {
+    struct Case {
+        LoadFailure failure;
+        bool by_itself;
     };
-    for (const auto& [address, expected] : cases) EXPECT_EQ(lumen::is_retry_address(address), expected) << address;
+    const Case cases[] = {
+        {LoadFailure::NoNetwork, true},
+        {LoadFailure::NameNotResolved, true},
+        {LoadFailure::ConnectionRefused, true},
+        {LoadFailure::ConnectionFailed, true},
+        {LoadFailure::SecureConnectionFailed, true},
+        {LoadFailure::Other, false},
+    };
+    for (const Case& c : cases) {
+        PageRecovery recovery(kStart);
+        recovery.on_load_failed(kPage, c.failure);
+        EXPECT_EQ(recovery.retry_pause().has_value(), c.by_itself) << static_cast<int>(c.failure);
+        if (!c.by_itself) {
+            EXPECT_EQ(recovery.on_network_available(), std::nullopt);
+            EXPECT_EQ(recovery.on_retry(), kPage) << "the button always works";
+            continue;
+        }
+        EXPECT_EQ(recovery.on_network_available(), kPage) << static_cast<int>(c.failure);
+        EXPECT_EQ(recovery.on_network_available(), std::nullopt) << "a try is under way already";
+        EXPECT_EQ(recovery.on_retry(), kPage) << "the button works even so";
+    }
+    PageRecovery quiet(kStart);
+    EXPECT_EQ(quiet.on_network_available(), std::nullopt) << "no error page";
+}
+
+// A web process end while a failed load's page shows keeps that page; it does not count.
+TEST(PageRecovery, AProcessEndOnTheLoadFailurePageShowsItAgain) {
+    PageRecovery recovery(kStart);
+    recovery.on_load_failed("https://app.example/", LoadFailure::NameNotResolved);
+    recovery.on_retry();
+    for (int second = 0; second < 4; ++second) {
+        const auto step = recovery.on_process_ended(WebProcessEnd::Crashed, "", at(seconds(second)));
+        const auto* shown = std::get_if<ShowErrorPage>(&step);
+        ASSERT_NE(shown, nullptr);
+        const auto* page = std::get_if<LoadFailed>(&shown->page);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->host, "app.example");
+    }
+    EXPECT_EQ(recovery.retry_pause(), seconds(2)) << "the end stopped the try, the pause runs again";
 }
 
 TEST(WebProcessEndReport, OneLineWithReasonAddressAndWhatFollows) {
     EXPECT_EQ(lumen::web_process_end_report("main", WebProcessEnd::Crashed, kPage, ReloadPage{kPage}),
               "the web process of page view `main` crashed on https://app.example/chat/7: loading the page again\n");
-    EXPECT_EQ(lumen::web_process_end_report("main", WebProcessEnd::ExceededMemoryLimit, kPage, ShowErrorPage{}),
+    EXPECT_EQ(lumen::web_process_end_report("main", WebProcessEnd::ExceededMemoryLimit, kPage, ShowErrorPage{lumen::PageKeptEnding{}}),
               "the web process of page view `main` exceeded its memory limit on https://app.example/chat/7: "
               "showing the error page\n");
     EXPECT_EQ(lumen::web_process_end_report("side", WebProcessEnd::EndedByShell, "", LeavePageDown{}),
               "the web process of page view `side` was ended by the shell on no address: leaving the page down\n");
+    EXPECT_EQ(lumen::load_failure_report("main", "https://app.example/", "Connection refused"),
+              "page view `main` could not load https://app.example/ (Connection refused): showing the error page\n");
+    // A page chooses the addresses it navigates to: a line names at most 512 bytes of one.
+    const std::string long_address = "https://app.example/" + std::string(4000, 'a');
+    EXPECT_EQ(lumen::shell_page_refusal_report("main", long_address),
+              "page view `main` may not navigate to the shell's page " + long_address.substr(0, 512) + "…\n");
 }
 
 }  // namespace
