@@ -2,6 +2,7 @@
 
 #include "lumen/gtk/asset_scheme.hpp"
 #include "lumen/gtk/command_scheme.hpp"
+#include "lumen/gtk/download_refusal.hpp"
 #include "lumen/gtk/message_channel.hpp"
 #include "lumen/gtk/web_process_recovery.hpp"
 #include "lumen/names/shell_name.hpp"
@@ -89,6 +90,7 @@ base::Result<WebKitWebView*, std::string> create_web_view(const WindowSettings& 
     if (view == nullptr) return base::err(std::string("the web view could not be created"));
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
+    refuse_downloads(view);
     recover_web_process_ends(view, options.label, page_address(settings.url));
     return view;
 }
