@@ -65,7 +65,8 @@ def answer(content_type, body, disposition=None):
 
 
 def snapshot(roots):
-    """Every folder and file under `roots`: path -> "folder" or the file's SHA-256."""
+    """Every folder and regular file under `roots` (sockets, such as the accessibility
+    bus's, come and go with their services): path -> "folder" or the file's SHA-256."""
     found = {}
     for root in roots:
         for folder, folders, files in os.walk(root):
@@ -73,8 +74,10 @@ def snapshot(roots):
                 found[os.path.join(folder, name)] = "folder"
             for name in files:
                 path = os.path.join(folder, name)
-                if os.path.islink(path) or not os.path.isfile(path):
-                    found[path] = "other"
+                if os.path.islink(path):
+                    found[path] = "link to " + os.readlink(path)
+                    continue
+                if not os.path.isfile(path):
                     continue
                 with open(path, "rb") as f:
                     found[path] = hashlib.sha256(f.read()).hexdigest()
