@@ -11,6 +11,7 @@ packages=(
   clang-16 libclang-rt-16-dev
   minisign openssl python3 python3-jsonschema
   xvfb xauth openbox xdotool x11-utils imagemagick fonts-noto-cjk dbus dbus-x11 tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim
+  python3-gi gir1.2-gtk-3.0 gir1.2-webkit2-4.1
   librsvg2-bin icnsutils brotli
   iproute2 util-linux curl zip unzip
 )

@@ -3,6 +3,7 @@
 
 #include "lumen/app_context.hpp"
 #include "lumen/bridge/command_key.hpp"
+#include "lumen/close_requests.hpp"
 #include "lumen/events/page_event_bus.hpp"
 #include "lumen/plugin.hpp"
 #include "lumen/plugin_registry.hpp"
@@ -30,6 +31,7 @@ struct AppShared {
     std::atomic<Runtime*> loop = nullptr;  // set while the loop runs; read from any thread
     std::vector<std::string> process_args;
     PageEventBus events;
+    CloseRequests close_requests;
 
     std::mutex windows_mutex;
     std::map<std::string, std::shared_ptr<MainWindow>> windows;

@@ -125,8 +125,11 @@ private:
 
     void on_window_event(const WindowEvent& event) {
         if (event.kind == WindowEventKind::CloseRequested) {
-            // A page that listens keeps its window and decides; otherwise the window goes.
-            if (shared_->events.has_listener(event.label, kCloseRequestedEvent)) {
+            // A page that listens decides, unless the user asks again soon; otherwise the window goes.
+            const bool ask_page = shared_->events.has_listener(event.label, kCloseRequestedEvent) &&
+                                  shared_->close_requests.on_request(event.label, CloseRequests::Clock::now()) ==
+                                      CloseRequests::Decision::AskPage;
+            if (ask_page) {
                 shared_->events.emit_to(EventTarget::window(event.label), kCloseRequestedEvent, nullptr);
             } else if (auto window = handle_.window(event.label)) {
                 window->destroy();

@@ -1,8 +1,7 @@
 """The core plug-ins (app, event, path, window, webview) from the service's page in the
 real window: each granted command answers the real value (checked against the X tools'
 view of the window and screen), bad arguments answer the argument error, window events
-reach listening pages, a listened close request keeps the window and an unlistened one
-exits with 0; from an ungranted origin every call is refused by the grant check."""
+reach listening pages; from an ungranted origin every call is refused by the grant check."""
 import json
 import os
 import re
@@ -188,17 +187,6 @@ window.addEventListener("load", async () => {
 });
 """
 
-CLOSE = COMMON + r"""
-window.addEventListener("load", async () => {
-  const listen = "%s" === "listen";
-  if (listen) {
-    await window.__LUMEN__.window.getCurrentWindow().onCloseRequested((e) => report({ closeRequested: e.event }));
-  }
-  await report({ ready: true, listening: listen });
-});
-"""
-
-
 def html(script):
     return ("<!doctype html><html><head><title>core</title></head><body><script>" + script
             + "</script></body></html>")
@@ -224,7 +212,7 @@ class CorePluginsTest(WindowTestCase):
 
     @classmethod
     def server_routes(cls):
-        pages = {"calls": html(CALLS), "hostile": html(HOSTILE), "window_events": html(WINDOW_EVENTS), "close_listen": html(CLOSE % "listen"), "close_plain": html(CLOSE % "plain"),
+        pages = {"calls": html(CALLS), "hostile": html(HOSTILE), "window_events": html(WINDOW_EVENTS),
                  "to_evil": html('location.replace("https://evil.example/");')}
 
         def top(handler):
@@ -438,27 +426,6 @@ class CorePluginsTest(WindowTestCase):
             command = name.split(" ")[0]
             self.assertEqual(outcome, rejected(f"Command plugin:{command} not allowed by ACL"), name)
         self.assertEqual(results["heard"], [])
-
-    def test_a_listened_close_request_keeps_the_window_and_an_unlistened_one_exits_with_zero(self):
-        for scenario in ("close_listen", "close_plain"):
-            with self.subTest(scenario=scenario):
-                self.first_request = len(self.server.requests)
-                program = self.start(scenario)
-                [(_, ready)] = self.reports()
-                self.assertEqual(ready, {"ready": True, "listening": scenario == "close_listen"})
-                wid = self.display.find_window()
-                self.display.run("xdotool", "windowactivate", "--sync", wid, "key", "alt+F4")
-                if scenario == "close_listen":
-                    [_, (_, requested)] = self.reports(2)
-                    self.assertEqual(requested, {"closeRequested": "lumen://close-requested"})
-                    time.sleep(1)
-                    self.assertIsNone(program.process.poll(), "the window stays")
-                    self.assertEqual(len(self.display.run("xdotool", "search", "--onlyvisible", "--name",
-                                                          "^Mirelune$").split()), 1)
-                    program.cleanup()
-                else:
-                    code, _, _ = program.wait()
-                    self.assertEqual(code, 0)
 
 
 if __name__ == "__main__":

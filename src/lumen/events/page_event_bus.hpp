@@ -33,6 +33,8 @@ struct EventTarget {
 
 // The events the shell itself emits.
 inline constexpr std::string_view kCloseRequestedEvent = "lumen://close-requested";
+// Emitted by a page that lets the close request it was given go ahead; for the shell only.
+inline constexpr std::string_view kCloseGoAheadEvent = "lumen://close-go-ahead";
 inline constexpr std::string_view kResizedEvent = "lumen://resize";
 inline constexpr std::string_view kMovedEvent = "lumen://move";
 inline constexpr std::string_view kFocusEvent = "lumen://focus";

@@ -1,6 +1,7 @@
 #include "lumen/gtk/gtk_main_window.hpp"
 
 #include "lumen/gtk/command_scheme_delivery.hpp"
+#include "lumen/gtk/foreign_drop_refusal.hpp"
 #include "lumen/gtk/gtk_runtime.hpp"
 #include "lumen/gtk/web_view_factory.hpp"
 #include "lumen/gtk/window_icon.hpp"
@@ -90,9 +91,9 @@ base::Result<std::shared_ptr<MainWindow>, std::string> GtkMainWindow::create(Gtk
     g_signal_connect(*view, "load-changed", G_CALLBACK(on_load_changed), self.get());
     self->queries_ = std::make_unique<GtkWindowQueries>(GTK_WINDOW(self->window_), *view);
 
+    // Files dropped from other programs never reach the page; its own drag and drop works.
+    if (!settings.drag_drop_enabled) refuse_foreign_drops(self->window_);
     if (settings.visible) gtk_widget_show_all(self->window_);
-    // Without a drag destination, dropped files never reach the page.
-    if (!settings.drag_drop_enabled) gtk_drag_dest_unset(GTK_WIDGET(*view));
     load_page(*view, settings.url);
     return std::shared_ptr<MainWindow>(std::move(self));
 }

@@ -2,6 +2,7 @@
 
 #include "lumen/gtk/asset_scheme.hpp"
 #include "lumen/gtk/command_scheme.hpp"
+#include "lumen/gtk/download_refusal.hpp"
 #include "lumen/gtk/message_channel.hpp"
 #include "lumen/gtk/page_fault_recovery.hpp"
 #include "lumen/gtk/top_document.hpp"
@@ -91,6 +92,7 @@ base::Result<WebKitWebView*, std::string> create_web_view(const WindowSettings& 
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
     follow_top_document(view, std::move(commands));
+    refuse_downloads(view);
     recover_page_faults(view, options.label, page_address(settings.url));
     return view;
 }

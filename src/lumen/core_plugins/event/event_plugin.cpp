@@ -54,7 +54,21 @@ CommandOutcome unlisten(PageEventBus& events, const CommandArgs& args) {
     return nlohmann::json(nullptr);
 }
 
-CommandOutcome emit(PageEventBus& events, const CommandArgs& args, bool targeted) {
+// The sending page lets its window's pending close request go ahead; the window then goes.
+// Without a pending request (no user asked to close) nothing happens.
+CommandOutcome let_close_go_ahead(const ApplicationHandle& app, const CommandArgs& args) {
+    const std::shared_ptr<PageView>& view = args.invocation().message.page_view;
+    if (view && app.shared().close_requests.let_go(view->window_label())) {
+        // After the reply: the window takes its page view with it.
+        app.post([app, label = view->window_label()] {
+            if (auto window = app.window(label)) window->destroy();
+        });
+    }
+    return nlohmann::json(nullptr);
+}
+
+CommandOutcome emit(const ApplicationHandle& app, const CommandArgs& args, bool targeted) {
+    PageEventBus& events = app.events();
     std::optional<EventTarget> target;
     if (targeted) {
         auto read = args.required<EventTarget>("target");
@@ -63,6 +77,7 @@ CommandOutcome emit(PageEventBus& events, const CommandArgs& args, bool targeted
     }
     auto event = event_name(args);
     if (!event) return base::err(std::move(event).error());
+    if (*event == kCloseGoAheadEvent) return let_close_go_ahead(app, args);
     auto payload = args.optional<nlohmann::json>("payload");
     if (!payload) return base::err(std::move(payload).error());
     const nlohmann::json value = payload->value_or(nlohmann::json(nullptr));
@@ -90,7 +105,7 @@ bool handle_event_command(const AppLink& link, CommandInvocation& invocation) {
     PageEventBus& events = app->events();
     CommandOutcome outcome = name == "listen"     ? listen(events, args)
                              : name == "unlisten" ? unlisten(events, args)
-                                                  : emit(events, args, name == "emit_to");
+                                                  : emit(*app, args, name == "emit_to");
     send_command_reply(invocation.replier, std::move(outcome));
     return true;
 }

@@ -5,6 +5,8 @@
   const call = (command, args = {}) => internals.invoke("plugin:window|" + command, args);
   const dpi = () => window.__LUMEN__.dpi;
   const events = () => window.__LUMEN__.event;
+  // Tells the shell that the page lets the close request go ahead.
+  const CLOSE_GO_AHEAD = "lumen://close-go-ahead";
 
   const position = ({ x, y }) => new (dpi().PhysicalPosition)(x, y);
   const size = ({ width, height }) => new (dpi().PhysicalSize)(width, height);
@@ -77,9 +79,22 @@
       ]);
       return () => stops.forEach((stop) => stop());
     }
-    /** While a page listens, closing the window only calls `handler`: the window stays. */
+    /**
+     * `handler(event)` on each close request while the page listens. The window goes once
+     * the handler has returned (or its promise has resolved), unless it called
+     * `event.preventDefault()` or threw; a second request within five seconds closes the
+     * window whatever the page does.
+     */
     onCloseRequested(handler) {
-      return this.listen(events().EventName.WINDOW_CLOSE_REQUESTED, handler);
+      return this.listen(events().EventName.WINDOW_CLOSE_REQUESTED, async (e) => {
+        let kept = false;
+        await handler({
+          ...e,
+          preventDefault() { kept = true; },
+          isPreventDefault() { return kept; },
+        });
+        if (!kept) await events().emit(CLOSE_GO_AHEAD);
+      });
     }
   }
 
