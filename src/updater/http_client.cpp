@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -48,6 +52,10 @@ base::Status<HttpFailure> check_proxy(const support::url::Url& proxy) {
     return base::ok();
 }
 
+long clamp_to_long(std::int64_t value) {
+    return static_cast<long>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<long>::max()));
+}
+
 std::string_view trim_whitespace(std::string_view text) {
     constexpr std::string_view kSpace = " \t\r\n";
     const auto first = text.find_first_not_of(kSpace);
@@ -68,6 +76,7 @@ struct Transfer {
     bool head_complete = false;   // the final response's header block has ended
     bool head_delivered = false;  // handler.on_head has run
     bool declined = false;        // handler.on_head returned false
+    std::optional<std::string> refused_data;  // why handler.on_data ended the request
 
     bool deliver_head() {
         head_delivered = true;
@@ -114,7 +123,11 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 size_t on_write(char* data, size_t size, size_t count, void* user) {
     auto& t = *static_cast<CallbackContext*>(user)->transfer;
     if (!t.head_delivered && !t.deliver_head()) return 0;  // declined: ends the transfer
-    t.handler.on_data(std::span(reinterpret_cast<const std::uint8_t*>(data), size * count));
+    auto taken = t.handler.on_data(std::span(reinterpret_cast<const std::uint8_t*>(data), size * count));
+    if (!taken) {
+        t.refused_data = std::move(taken).error();
+        return 0;
+    }
     return size * count;
 }
 
@@ -127,8 +140,39 @@ std::string failure_kind(HttpFailureStage stage, CURLcode code) {
     return "Request";
 }
 
-HttpFailure transfer_failure(HttpFailureStage stage, CURLcode code, const char* detail, const std::string& url) {
-    const std::string reason = detail[0] != '\0' ? detail : curl_easy_strerror(code);
+std::string milliseconds_text(std::chrono::milliseconds limit) { return std::to_string(limit.count()) + " ms"; }
+
+// Which of the limits ended the request, in words of its own (libcurl's texts carry the
+// time it measured).
+std::string timeout_reason(CURL* handle, const HttpClientSettings& settings, const char* detail) {
+    char* scheme = nullptr;
+    curl_easy_getinfo(handle, CURLINFO_SCHEME, &scheme);
+    const bool tls = scheme != nullptr && (std::string_view(scheme) == "HTTPS" || std::string_view(scheme) == "https");
+    curl_off_t connected = 0;  // microseconds until the connection stood, 0 while it did not
+    curl_easy_getinfo(handle, tls ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T, &connected);
+    if (connected == 0) return "timed out: no connection within " + milliseconds_text(settings.limits.connect);
+    if (std::string_view(detail).starts_with("Operation too slow")) {
+        return "timed out: nothing arrived for " + std::to_string(settings.limits.stall.count()) + " s";
+    }
+    if (settings.timeout) return "timed out: the request took longer than " + milliseconds_text(*settings.timeout);
+    return std::string("timed out: ") + detail;
+}
+
+// A redirect that libcurl refused to follow: its address, when that is why the request failed.
+std::optional<std::string> refused_redirect(CURL* handle, CURLcode code) {
+    if (code != CURLE_UNSUPPORTED_PROTOCOL && code != CURLE_TOO_MANY_REDIRECTS) return std::nullopt;
+    char* location = nullptr;
+    curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location);
+    if (code == CURLE_TOO_MANY_REDIRECTS) return "more than " + std::to_string(kMaxRedirects) + " redirects";
+    if (location == nullptr) return std::nullopt;
+    return std::string("a redirect to `") + location + "` leaves https";
+}
+
+HttpFailure transfer_failure(HttpFailureStage stage, CURLcode code, const char* detail, const std::string& url,
+                             CURL* handle, const HttpClientSettings& settings) {
+    std::string reason = detail[0] != '\0' ? detail : curl_easy_strerror(code);
+    if (code == CURLE_OPERATION_TIMEDOUT) reason = timeout_reason(handle, settings, detail);
+    if (auto redirect = refused_redirect(handle, code)) reason = std::move(*redirect);
     const std::string what =
         stage == HttpFailureStage::Body ? "error reading the response body from " : "error sending request for ";
     return {stage, failure_kind(stage, code), what + url + ": " + reason};
@@ -180,7 +224,7 @@ base::Result<HttpResponseHead, HttpFailure> http_get(const HttpClientSettings& s
         return base::err(HttpFailure{HttpFailureStage::Setup, "Builder", "the HTTP client could not be created"});
     }
     CURL* h = handle.get();
-    Transfer transfer{handler, {}};
+    Transfer transfer{handler, {}, false, false, false, std::nullopt};
     CallbackContext context{&transfer, h};
     std::array<char, CURL_ERROR_SIZE> error_text{};
     const std::string proxy_text = settings.proxy ? settings.proxy->href() : std::string();
@@ -189,7 +233,9 @@ base::Result<HttpResponseHead, HttpFailure> http_get(const HttpClientSettings& s
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A request that starts on https stays there: a plain leg could serve anything.
+    const bool starts_secure = url.starts_with("https:");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, starts_secure ? "https" : "http,https");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kBufferSize);
@@ -200,11 +246,26 @@ base::Result<HttpResponseHead, HttpFailure> http_get(const HttpClientSettings& s
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &context);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &on_write);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &context);
-    if (settings.timeout) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.timeout->count()));
-    if (settings.proxy) curl_easy_setopt(h, CURLOPT_PROXY, proxy_text.c_str());
+    // The proxy's answer to CONNECT is no response of the server's.
+    curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, clamp_to_long(settings.limits.connect.count()));
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, clamp_to_long(settings.limits.stall.count()));
+    // 0 would mean no limit at all.
+    if (settings.timeout) {
+        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, std::max(1L, clamp_to_long(settings.timeout->count())));
+    }
+    if (settings.proxy) {
+        curl_easy_setopt(h, CURLOPT_PROXY, proxy_text.c_str());
+        curl_easy_setopt(h, CURLOPT_NOPROXY, "");  // a proxy set for all schemes serves every host
+    }
 
     const CURLcode code = curl_easy_perform(h);
     if (transfer.declined) return std::move(transfer.head);
+    if (transfer.refused_data) {
+        return base::err(HttpFailure{HttpFailureStage::Body, "Body",
+                                     "error reading the response body from " + url + ": " + *transfer.refused_data});
+    }
     if (code == CURLE_OK) {
         if (!transfer.head_delivered) {  // a body without data
             long status = 0;
@@ -215,12 +276,12 @@ base::Result<HttpResponseHead, HttpFailure> http_get(const HttpClientSettings& s
         return std::move(transfer.head);
     }
     if (!transfer.head_complete) {
-        return base::err(transfer_failure(HttpFailureStage::Send, code, error_text.data(), url));
+        return base::err(transfer_failure(HttpFailureStage::Send, code, error_text.data(), url, h, settings));
     }
     // The head arrived but the body broke before its first byte: the handler still sees
     // the head first, and may decline it (a refused status wins over the broken body).
     if (!transfer.head_delivered && !transfer.deliver_head()) return std::move(transfer.head);
-    return base::err(transfer_failure(HttpFailureStage::Body, code, error_text.data(), url));
+    return base::err(transfer_failure(HttpFailureStage::Body, code, error_text.data(), url, h, settings));
 }
 
 UpdateError http_client_error(const HttpFailure& failure) {
