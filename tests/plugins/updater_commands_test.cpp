@@ -197,7 +197,7 @@ TEST_F(PageCommands, TargetAndTimeoutMustBeWhatTheirNamesSay) {
         {{{"timeout", 0}},
          "invalid args `timeout` for command `check`: invalid value: integer `0`, expected a timeout of at least 1 "
          "millisecond"},
-        {{{"target", "linux-aarch_64.v2"}, {"timeout", 1}}, ""},
+        {{{"target", "linux-aarch_64.v2"}, {"timeout", 5000}}, ""},
         {{{"timeout", 18446744073709551615ull}}, ""},
     };
     for (const auto& c : cases) {

@@ -96,9 +96,10 @@ TEST_F(HttpsRedirects, DownloadFollowsOnlyHttpsRedirects) {
     for (const auto& c : cases) {
         const auto refused = download(c.target);
         ASSERT_FALSE(refused) << c.target;
-        EXPECT_EQ(refused.error(),
+        EXPECT_EQ(refused.error().diagnostic(),
                   UpdateError::carrying(UpdateErrorKind::HttpClient, "Request",
-                                        "error sending request for " + secure_.url(c.target) + ": " + c.reason));
+                                        "error sending request for " + secure_.url(c.target) + ": " + c.reason)
+                      .diagnostic());
     }
     EXPECT_TRUE(plain_.requests().empty());
 }
