@@ -17,7 +17,7 @@ struct CommandResponse {
     nlohmann::json value;
     // The value's JSON text, when the command fixed the order of its object members (a
     // plain value keeps them in key order).
-    std::optional<std::string> value_text;
+    std::optional<std::string> value_text = std::nullopt;
 };
 
 // The JSON text the page receives for the response's value.
