@@ -6,6 +6,8 @@
 #include "updater/release_manifest.hpp"
 #include "updater/user_agent.hpp"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 namespace updater {
@@ -38,11 +40,18 @@ base::Result<EndpointAnswer, UpdateError> ask_endpoint(const UpdateClient& clien
             UpdateError::carrying(UpdateErrorKind::UrlParse, "InvalidUrl", url.error().message() + ": " + expanded));
     }
 
-    const HttpClientSettings http{std::string(updater_user_agent()), client.timeout, client.proxy};
+    const auto limit = client.timeout ? std::min(*client.timeout, client.time_limits.check) : client.time_limits.check;
+    const HttpClientSettings http{std::string(updater_user_agent()), limit, client.proxy, client.time_limits};
     std::string body;
     const HttpResponseHandler handler{
         [](const HttpResponseHead& head) { return is_success(head.status) && head.status != kNoContent; },
-        [&body](std::span<const std::uint8_t> data) { body.append(data.begin(), data.end()); },
+        [&body](std::span<const std::uint8_t> data) -> base::Status<std::string> {
+            if (data.size() > kManifestBodyLimit - body.size()) {
+                return base::err("the body is larger than " + std::to_string(kManifestBodyLimit) + " bytes");
+            }
+            body.append(data.begin(), data.end());
+            return base::ok();
+        },
     };
     auto response = http_get(http, url->href(), headers, handler);
     if (!response) {
@@ -52,8 +61,9 @@ base::Result<EndpointAnswer, UpdateError> ask_endpoint(const UpdateClient& clien
     if (!is_success(response->status)) return EndpointAnswer(NextEndpoint{});
     if (response->status == kNoContent) return EndpointAnswer(NoUpdate{});
 
-    auto json = support::json::parse_with_unique_keys(body);
-    if (!json && json.error().kind == support::json::JsonParseError::Kind::Syntax) {
+    auto json = support::json::parse_with_unique_keys(body, kManifestDepthLimit);
+    using support::json::JsonParseError;
+    if (!json && json.error().kind != JsonParseError::Kind::DuplicateKey) {
         return base::err(UpdateError::carrying(UpdateErrorKind::HttpClient, "Decode",
                                                "error decoding the response body of " + url->href() + ": " +
                                                    json.error().message));
@@ -88,6 +98,7 @@ base::Result<PendingUpdate, UpdateError> pending_update(const UpdateClient& clie
     pending.headers = client.headers;
     pending.timeout = client.timeout;
     pending.proxy = client.proxy;
+    pending.time_limits = client.time_limits;
     pending.installer_args = client.installer_args;
     pending.process_args = client.process_args;
     return pending;

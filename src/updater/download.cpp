@@ -19,23 +19,34 @@ base::Result<PackageBuffer, UpdateError> download_update(const PendingUpdate& pe
                                                          const DownloadFinishedCallback& on_finished) {
     HttpHeaders headers = pending.headers;
     insert_header(headers, "Accept", "application/octet-stream");
-    const HttpClientSettings http{std::string(updater_user_agent()), pending.timeout, pending.proxy};
+    const HttpClientSettings http{std::string(updater_user_agent()), pending.timeout, pending.proxy,
+                                  pending.time_limits};
 
     PackageReceiver package(pending.signature, pending.settings.pubkey);
     std::optional<std::uint64_t> total;
+    std::optional<std::string> refused;  // a length announced beyond what a package may be
     const HttpResponseHandler handler{
         [&](const HttpResponseHead& head) {
             if (!is_success(head.status)) return false;
             total = announced_content_length(head.headers);
+            if (auto expected = package.expect(total); !expected) {
+                refused = std::move(expected).error();
+                return false;
+            }
             return true;
         },
-        [&](std::span<const std::uint8_t> chunk) {
+        [&](std::span<const std::uint8_t> chunk) -> base::Status<std::string> {
             on_chunk(chunk.size(), total);
-            package.append(chunk);
+            return package.append(chunk);
         },
     };
-    auto response = http_get(http, pending.download_url.href(), headers, handler);
+    const std::string url = pending.download_url.href();
+    auto response = http_get(http, url, headers, handler);
     if (!response) return base::err(http_client_error(response.error()));
+    if (refused) {
+        return base::err(http_client_error(
+            HttpFailure{HttpFailureStage::Body, "Body", "error reading the response body from " + url + ": " + *refused}));
+    }
     if (!is_success(response->status)) {
         return base::err(UpdateError::with_text(
             UpdateErrorKind::Network, "Download request failed with status: " + status_text(response->status)));

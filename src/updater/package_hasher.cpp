@@ -33,17 +33,22 @@ PackageHasher::~PackageHasher() {
     if (thread_) thread_->join();
 }
 
-void PackageHasher::append(PackageBuffer& package, std::span<const std::uint8_t> chunk) {
+bool PackageHasher::append(PackageBuffer& package, std::span<const std::uint8_t> chunk) {
     // Growing in place leaves alone the bytes the thread reads; a move waits for its read.
     if (!package.make_room_in_place_for(chunk.size())) {
-        std::unique_lock lock(mutex_);
-        growing_ = true;
-        changed_.wait(lock, [this] { return !reading_; });
-        package.make_room_for(chunk.size());  // may move the bytes
-        package_ = package.bytes().data();
-        growing_ = false;
+        bool grown = false;
+        {
+            std::unique_lock lock(mutex_);
+            growing_ = true;
+            changed_.wait(lock, [this] { return !reading_; });
+            grown = package.make_room_for(chunk.size());  // may move the bytes
+            package_ = package.bytes().data();
+            growing_ = false;
+        }
+        changed_.notify_all();
+        if (!grown) return false;
     }
-    package.append(chunk);  // beyond what the thread may read, so outside the lock
+    (void)package.append(chunk);  // room is made; beyond what the thread may read, so outside the lock
     bool wake = false;
     {
         std::lock_guard lock(mutex_);
@@ -52,6 +57,7 @@ void PackageHasher::append(PackageBuffer& package, std::span<const std::uint8_t>
         wake = idle_ && has_work();
     }
     if (wake) changed_.notify_all();
+    return true;
 }
 
 MinisignPrehashDigest PackageHasher::finish() {

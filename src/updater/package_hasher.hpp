@@ -27,9 +27,10 @@ public:
     PackageHasher(const PackageHasher&) = delete;
     PackageHasher& operator=(const PackageHasher&) = delete;
 
-    // Appends `chunk` to `package` and hands it to the thread. While the hasher lives,
-    // `package` gets its bytes only through here.
-    void append(PackageBuffer& package, std::span<const std::uint8_t> chunk);
+    // Appends `chunk` to `package` and hands it to the thread; false (nothing appended)
+    // when the package cannot grow. While the hasher lives, `package` gets its bytes only
+    // through here.
+    [[nodiscard]] bool append(PackageBuffer& package, std::span<const std::uint8_t> chunk);
     // Waits until every appended byte is hashed, stops the thread and gives the prehash.
     MinisignPrehashDigest finish();
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "updater/http_headers.hpp"
+#include "updater/http_time_limits.hpp"
 #include "updater/updater_settings.hpp"
 
 #include <chrono>
@@ -42,6 +43,7 @@ struct PendingUpdate {
     HttpHeaders headers;
     std::optional<std::chrono::milliseconds> timeout;
     std::optional<support::url::Url> proxy;
+    HttpTimeLimits time_limits;
     std::vector<std::string> installer_args;
     std::vector<std::string> process_args;  // the program's own path first
 };

@@ -52,6 +52,7 @@ base::Result<UpdateClient, UpdateError> build_update_client(UpdateClientBuilder 
     client.headers = std::move(builder.headers);
     client.timeout = builder.timeout;
     client.proxy = std::move(builder.proxy);
+    client.time_limits = builder.time_limits;
     client.arch = std::move(arch).value();
     if (builder.target) {
         client.target = *builder.target;

@@ -29,6 +29,7 @@ struct UpdateClientBuilder {
     std::optional<std::chrono::milliseconds> timeout;
     std::optional<support::url::Url> proxy;
     std::optional<std::string> target;  // replaces both the target and the platform key
+    HttpTimeLimits time_limits;         // shortened by tests
     // The running program's path unless set (tests).
     std::optional<std::filesystem::path> executable_path;
 };
@@ -41,6 +42,7 @@ struct UpdateClient {
     HttpHeaders headers;
     std::optional<std::chrono::milliseconds> timeout;
     std::optional<support::url::Url> proxy;
+    HttpTimeLimits time_limits;
     std::string target;        // "windows"
     std::string arch;          // "x86_64"
     std::string platform_key;  // "windows-x86_64"

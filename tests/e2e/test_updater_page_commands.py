@@ -38,6 +38,10 @@ async function run() {
   results.update = { rid: typeof update.rid, available: update.available, currentVersion: update.currentVersion,
                      version: update.version, date: update.date, body: update.body };
   results.raw = await invoke("plugin:updater|check", { target: "windows-x86_64" });
+  results.raw_keys = Object.keys(results.raw);
+  results.deep = await settle(updater.check({ target: "deep" }));
+  results.bad_target = await settle(updater.check({ target: "evil.example/x#" }));
+  results.zero_timeout = await settle(updater.check({ timeout: 0 }));
   results.none = await settle(updater.check({ target: "current" }));
 
   const events = [];
@@ -158,6 +162,9 @@ class UpdaterPageCommandsTest(WindowTestCase):
                 routes["/windows/x86_64/0.1.0"] = answer  # no target given: target and arch
             routes["/packages/" + name] = self.package_route(data, length=name != "unknown-length.zip",
                                                              delay=1.0 if name == "slow.zip" else 0.0)
+        deep = json.dumps({"version": "0.2.0", "url": PACKAGE_URL + "package.zip", "signature": "c2ln"})
+        routes["/deep/x86_64/0.1.0"] = (200, "application/json",
+                                         deep[:-1] + ', "extra": ' + "[" * 1_000_000 + "]" * 1_000_000 + "}")
         self.server = HttpsServer(routes)
 
     def start(self):
@@ -189,7 +196,17 @@ class UpdaterPageCommandsTest(WindowTestCase):
         self.assertEqual({k: v for k, v in r["raw"].items() if k != "rid"},
                          {"available": True, "currentVersion": "0.1.0", "version": "0.2.0",
                           "date": "2026-12-01 10:00:00 +02:00:00", "body": "the notes"})
+        self.assertEqual(r["raw_keys"], ["rid", "available", "currentVersion", "version", "date", "body"])
         self.assertEqual(r["none"], {"state": "resolved", "value": None})
+        self.assertEqual(r["deep"], {"state": "rejected", "value": "error decoding the response body of "
+                                     "https://updates.mirelune.com/deep/x86_64/0.1.0: nested deeper than 128 arrays "
+                                     "or objects"})
+        self.assertEqual(r["bad_target"], {"state": "rejected", "value": "invalid args `target` for command `check`: "
+                                           'invalid value: string "evil.example/x#", expected a target of letters, '
+                                           "digits, `-`, `_` and `.`"})
+        self.assertEqual(r["zero_timeout"], {"state": "rejected", "value": "invalid args `timeout` for command "
+                                             "`check`: invalid value: integer `0`, expected a timeout of at least 1 "
+                                             "millisecond"})
 
         events = r["events"]
         self.assertEqual(events[0], {"event": "Started", "data": {"contentLength": len(package)}})

@@ -10,7 +10,9 @@ namespace {
 using nlohmann::json;
 using updater_test::LoopbackServer;
 using updater_test::RefusingPort;
+using updater_test::SilentPort;
 using updater_test::Transport;
+using updater_test::TunnelClosingProxy;
 
 json manifest(std::string_view version) {
     return {{"version", version},
@@ -21,6 +23,10 @@ json manifest(std::string_view version) {
 }
 
 json serving(const json& body) { return {{"body", body.dump()}, {"headers", {{"Content-Type", "application/json"}}}}; }
+
+// Limits short enough for the stall tests.
+constexpr HttpTimeLimits kShortLimits{std::chrono::milliseconds(1000), std::chrono::seconds(2),
+                                      std::chrono::milliseconds(6000)};
 
 UpdateClient client_for(const std::vector<std::string>& endpoints, std::string_view version = "0.1.0",
                         std::optional<std::string> target = std::nullopt) {
@@ -35,6 +41,7 @@ UpdateClient client_for(const std::vector<std::string>& endpoints, std::string_v
     builder.process_args = {"/opt/mirelune/mirelune"};
     builder.executable_path = "/opt/mirelune/mirelune";
     builder.target = std::move(target);
+    builder.time_limits = kShortLimits;
     return build_update_client(std::move(builder)).value();
 }
 
@@ -276,6 +283,108 @@ TEST_F(UpdateCheck, TimeoutCountsAsAFailedSend) {
     ASSERT_TRUE(pending);
     EXPECT_EQ(pending->version, "0.2.0");
     EXPECT_EQ(pending->timeout, std::chrono::milliseconds(300));
+}
+
+}  // namespace
+}  // namespace updater
+
+namespace updater {
+namespace {
+
+std::string carried_message(const UpdateError& error) { return error.carried() ? error.carried()->message : ""; }
+
+// A manifest with an unknown member nested `depth` arrays deep, or padded with spaces to
+// `size` bytes.
+std::string nested_manifest(std::size_t depth) {
+    std::string text = manifest("0.2.0").dump();
+    text.pop_back();
+    return text + ",\"extra\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
+}
+
+std::string padded_manifest(std::size_t size) {
+    std::string text = manifest("0.2.0").dump();
+    return text + std::string(size - text.size(), ' ');
+}
+
+TEST_F(UpdateCheck, ManifestBeyondTheSizeOrDepthLimitIsAnUnreadableBody) {
+    const std::string endless_url = server.url("/endless");
+    const struct {
+        const char* name;
+        json route;
+        std::string error;  // empty: the manifest is read
+    } cases[] = {
+        {"endless", {{"body_size", 1}, {"endless", true}, {"framing", "chunked"}},
+         "error reading the response body from " + endless_url + ": the body is larger than 4194304 bytes"},
+        {"one byte too large", {{"body", padded_manifest(4 * 1024 * 1024 + 1)}},
+         "error reading the response body from " + endless_url + ": the body is larger than 4194304 bytes"},
+        {"as large as allowed", {{"body", padded_manifest(4 * 1024 * 1024)}}, ""},
+        {"a million arrays deep", {{"body", nested_manifest(1'000'000)}},
+         "error decoding the response body of " + endless_url + ": nested deeper than 128 arrays or objects"},
+        {"as deep as allowed", {{"body", nested_manifest(127)}}, ""},
+    };
+    for (const auto& c : cases) {
+        server.set_routes({{"/endless", c.route}, {"/next", serving(manifest("0.3.0"))}});
+        const auto result = check_for_update(client_for({endless_url, server.url("/next")}));
+        if (c.error.empty()) {
+            ASSERT_TRUE(result) << c.name << ": " << result.error().diagnostic();
+            EXPECT_EQ((*result)->version, "0.2.0") << c.name;
+            continue;
+        }
+        ASSERT_FALSE(result) << c.name;
+        EXPECT_EQ(result.error().kind(), UpdateErrorKind::HttpClient) << c.name;
+        EXPECT_EQ(result.error().message(), c.error) << c.name;
+    }
+}
+
+// Each case ends within the short limits; how long it took is written to the test's record.
+TEST_F(UpdateCheck, StalledServersEndTheirRequest) {
+    SilentPort silent;
+    const std::string manifest_text = manifest("0.2.0").dump();
+    server.set_routes({
+        {"/no-head", {{"body", manifest_text}, {"delay", 30}}},
+        {"/head-only", {{"body", manifest_text}, {"stall_after", 0}}},
+        {"/half-body", {{"body", manifest_text}, {"stall_after", manifest_text.size() / 2}}},
+        {"/trickle", {{"body", manifest_text}, {"chunk_size", 1}, {"chunk_delay", 0.5}}},
+        {"/next", serving(manifest("0.3.0"))},
+    });
+    const struct {
+        const char* name;
+        std::string url;
+        std::string error;  // empty: a failed send, so the next endpoint answers
+    } cases[] = {
+        {"at connect", silent.url("https", "/latest.json"), ""},
+        {"before the head", server.url("/no-head"), ""},
+        {"after the head", server.url("/head-only"),
+         "error reading the response body from " + server.url("/head-only") + ": timed out: nothing arrived for 2 s"},
+        {"after half the body", server.url("/half-body"),
+         "error reading the response body from " + server.url("/half-body") + ": timed out: nothing arrived for 2 s"},
+        {"trickling", server.url("/trickle"),
+         "error reading the response body from " + server.url("/trickle") +
+             ": timed out: the request took longer than 6000 ms"},
+    };
+    for (const auto& c : cases) {
+        const auto started = std::chrono::steady_clock::now();
+        const auto result = check_for_update(client_for({c.url, server.url("/next")}));
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        RecordProperty(c.name, std::to_string(took.count()) + " ms");
+        if (c.error.empty()) {
+            ASSERT_TRUE(result) << c.name << ": " << result.error().diagnostic();
+            EXPECT_EQ((*result)->version, "0.3.0") << c.name;
+        } else {
+            ASSERT_FALSE(result) << c.name;
+            EXPECT_EQ(result.error().kind(), UpdateErrorKind::HttpClient) << c.name;
+            EXPECT_EQ(carried_message(result.error()), c.error) << c.name;
+        }
+    }
+}
+
+TEST_F(UpdateCheck, TunnelClosedByTheProxyIsAFailedSend) {
+    TunnelClosingProxy proxy;
+    server.set_routes({{"/next", serving(manifest("0.3.0"))}});
+    UpdateClient client = client_for({"https://127.0.0.1:9/latest.json"});
+    client.proxy = support::url::parse_url(proxy.url()).value();
+    EXPECT_EQ(expect_failure(check_for_update(client)), UpdateError(UpdateErrorKind::ReleaseNotFound));
+    EXPECT_EQ(proxy.tunnels(), 1);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "updater/check.hpp"
 #include "updater/download.hpp"
 #include "updater/download_and_install.hpp"
 #include "updater/loopback_server.hpp"
@@ -6,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace updater {
 namespace {
@@ -17,6 +23,14 @@ using updater_test::pattern_body;
 using updater_test::SignatureForm;
 
 constexpr SignatureForm kBothForms[] = {SignatureForm::Prehashed, SignatureForm::Legacy};
+
+// The process's mapped address space, from /proc/self/statm (pages).
+std::size_t mapped_bytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
 
 const char* name_of(SignatureForm form) { return form == SignatureForm::Prehashed ? "prehashed" : "legacy"; }
 
@@ -357,6 +371,125 @@ TEST_F(PackageDownload, HandsOnlyAVerifiedPackageToTheInstaller) {
     EXPECT_EQ(refused.error().kind(), UpdateErrorKind::Minisign);
     EXPECT_EQ(launches.size(), 1u);
     EXPECT_EQ(before_exit_runs, 1);
+}
+
+}  // namespace
+}  // namespace updater
+
+namespace updater {
+namespace {
+
+std::string carried_message(const UpdateError& error) { return error.carried() ? error.carried()->message : ""; }
+
+constexpr HttpTimeLimits kShortLimits{std::chrono::milliseconds(1000), std::chrono::seconds(2),
+                                      std::chrono::milliseconds(6000)};
+
+// Each case ends within the short limits; how long it took is written to the test's record.
+TEST_F(PackageDownload, StalledServersEndTheDownload) {
+    constexpr std::size_t kSize = 256 * 1024;
+    updater_test::SilentPort silent;
+    server_.set_routes({{"/head-only", {{"body_size", kSize}, {"stall_after", 0}}},
+                        {"/half-body", {{"body_size", kSize}, {"stall_after", kSize / 2}, {"chunk_size", 4096}}}});
+    const std::string at_connect = silent.url("https", "/setup.exe");
+    const struct {
+        const char* name;
+        std::string url;
+        std::string error;
+    } cases[] = {
+        {"at connect", at_connect, "error sending request for " + at_connect + ": timed out: no connection within 1000 ms"},
+        {"after the head", server_.url("/head-only"),
+         "error reading the response body from " + server_.url("/head-only") + ": timed out: nothing arrived for 2 s"},
+        {"after half the body", server_.url("/half-body"),
+         "error reading the response body from " + server_.url("/half-body") + ": timed out: nothing arrived for 2 s"},
+    };
+    for (const auto& c : cases) {
+        PendingUpdate pending = pending_for("/unused", pattern_body(kSize));
+        pending.download_url = support::url::parse_url(c.url).value();
+        pending.time_limits = kShortLimits;
+        progress_ = {};
+        const auto started = std::chrono::steady_clock::now();
+        const auto bytes = download(pending);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        RecordProperty(c.name, std::to_string(took.count()) + " ms");
+        ASSERT_FALSE(bytes) << c.name;
+        EXPECT_EQ(bytes.error().kind(), UpdateErrorKind::HttpClient) << c.name;
+        EXPECT_EQ(carried_message(bytes.error()), c.error) << c.name;
+        EXPECT_EQ(progress_.finished, 0) << c.name;
+    }
+    EXPECT_EQ(progress_.received(), kSize / 2);  // the half that came was reported
+}
+
+TEST_F(PackageDownload, PackageAnnouncedBeyondTheLimitIsRefusedBeforeItsBody) {
+    const struct {
+        const char* length;
+        bool refused;
+    } cases[] = {{"2147483649", true}, {"18446744073709551615", true}, {"64", false}};
+    for (const auto& c : cases) {
+        server_.set_routes({{"/setup.exe", {{"body_size", 64}, {"headers", {{"Content-Length", c.length}}}}}});
+        progress_ = {};
+        const auto bytes = download(pending_for("/setup.exe", pattern_body(64)));
+        if (!c.refused) {
+            EXPECT_TRUE(bytes) << c.length;
+            continue;
+        }
+        ASSERT_FALSE(bytes) << c.length;
+        EXPECT_EQ(bytes.error().kind(), UpdateErrorKind::HttpClient);
+        EXPECT_EQ(carried_message(bytes.error()), "error reading the response body from " + server_.url("/setup.exe") +
+                                                      ": the package is larger than 2147483648 bytes");
+        EXPECT_TRUE(progress_.chunks.empty()) << c.length;
+        EXPECT_EQ(progress_.finished, 0) << c.length;
+    }
+}
+
+TEST_F(PackageDownload, TunnelClosedByTheProxyIsAFailedSendNotAStatus) {
+    updater_test::TunnelClosingProxy proxy;
+    PendingUpdate pending = pending_for("/unused", "");
+    pending.download_url = support::url::parse_url("https://127.0.0.1:9/setup.exe").value();
+    pending.proxy = support::url::parse_url(proxy.url()).value();
+    const auto bytes = download(pending);
+    ASSERT_FALSE(bytes);
+    EXPECT_EQ(bytes.error().kind(), UpdateErrorKind::HttpClient) << bytes.error().diagnostic();
+    ASSERT_TRUE(bytes.error().carried());
+    EXPECT_EQ(bytes.error().carried()->kind, "Request");
+    EXPECT_TRUE(carried_message(bytes.error()).starts_with("error sending request for https://127.0.0.1:9/setup.exe: "))
+        << bytes.error().diagnostic();
+    EXPECT_EQ(proxy.tunnels(), 1);
+}
+
+// An endless package (and an endless manifest) under an address-space limit: the limit is
+// reached before the package's own, the download ends with its error and the process
+// lives on. The child ends with 0 only when both answers are the expected errors.
+TEST_F(PackageDownload, EndlessBodiesUnderAnAddressSpaceLimitEndOnlyTheRequest) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    server_.set_routes({{"/endless", {{"body_size", 1}, {"endless", true}, {"framing", "close"}, {"chunk_size", 1 << 20}}}});
+    const PendingUpdate pending = pending_for("/endless", "", SignatureForm::Prehashed);
+    EXPECT_EXIT(
+        {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_AS, &limit);
+            limit.rlim_cur = static_cast<rlim_t>(mapped_bytes()) + (std::size_t{768} << 20);
+            ::setrlimit(RLIMIT_AS, &limit);
+            const auto package = download_update(pending, [](std::size_t, std::optional<std::uint64_t>) {}, [] {});
+            const bool package_refused =
+                !package && package.error().kind() == UpdateErrorKind::HttpClient &&
+                carried_message(package.error()) == "error reading the response body from " + server_.url("/endless") +
+                                                        ": the package does not fit in memory";
+            if (!package_refused) std::fprintf(stderr, "package: %s\n", package ? "read" : package.error().diagnostic().c_str());
+
+            UpdateClientBuilder builder;
+            builder.settings.endpoints = {support::url::parse_url(server_.url("/endless")).value()};
+            builder.settings.dangerous_insecure_transport_protocol = true;
+            builder.current_version = support::semver::parse_version("0.1.0").value();
+            builder.executable_path = "/opt/mirelune/mirelune";
+            const auto checked = check_for_update(build_update_client(std::move(builder)).value());
+            const bool manifest_refused =
+                !checked && checked.error().kind() == UpdateErrorKind::HttpClient &&
+                carried_message(checked.error()) == "error reading the response body from " + server_.url("/endless") +
+                                                        ": the body is larger than 4194304 bytes";
+            if (!manifest_refused) std::fprintf(stderr, "manifest: %s\n", checked ? "read" : checked.error().diagnostic().c_str());
+            std::exit(package_refused && manifest_refused ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

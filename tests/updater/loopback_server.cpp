@@ -9,6 +9,8 @@
 #include <netinet/in.h>
 #include <spawn.h>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +34,26 @@ std::string loopback_url(bool tls, std::uint16_t port, std::string_view target) 
     return std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(port) + std::string(target);
 }
 
+// A TCP socket bound to an ephemeral port on 127.0.0.1, and the port.
+std::pair<int, std::uint16_t> bind_loopback() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        throw std::runtime_error("cannot bind a loopback port");
+    }
+    return {fd, ntohs(address.sin_port)};
+}
+
+std::string work_file(const char* name) {
+    const char* work = std::getenv("MIRELUNE_E2E_WORKDIR");
+    if (work == nullptr) throw std::runtime_error("MIRELUNE_E2E_WORKDIR is not set: run inside in_namespace.sh");
+    return std::string(work) + "/" + name;
+}
+
 }  // namespace
 
 LoopbackServer::LoopbackServer(Transport transport) : transport_(transport) {
@@ -50,6 +72,8 @@ LoopbackServer::LoopbackServer(Transport transport) : transport_(transport) {
     if (transport == Transport::HttpsUntrusted) {
         args.insert(args.end(), {"--tls", MIRELUNE_UPDATE_SERVER_FIXTURES "/untrusted_cert.pem",
                                  MIRELUNE_UPDATE_SERVER_FIXTURES "/untrusted_key.pem"});
+    } else if (transport == Transport::HttpsTrusted) {
+        args.insert(args.end(), {"--tls", work_file("server.crt"), work_file("server.key")});
     }
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
@@ -101,7 +125,7 @@ std::vector<RecordedRequest> LoopbackServer::requests() const {
 }
 
 std::string LoopbackServer::url(std::string_view target) const {
-    return loopback_url(transport_ == Transport::HttpsUntrusted, port_, target);
+    return loopback_url(transport_ != Transport::Http, port_, target);
 }
 
 std::string pattern_body(std::size_t size) {
@@ -126,5 +150,48 @@ RefusingPort::RefusingPort() {
 RefusingPort::~RefusingPort() { ::close(fd_); }
 
 std::string RefusingPort::url(std::string_view target) const { return loopback_url(false, port_, target); }
+
+SilentPort::SilentPort() {
+    std::tie(fd_, port_) = bind_loopback();
+    if (::listen(fd_, 256) != 0) throw std::runtime_error("cannot listen on a loopback port");
+}
+
+SilentPort::~SilentPort() { ::close(fd_); }
+
+std::string SilentPort::url(std::string_view scheme, std::string_view target) const {
+    return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_) + std::string(target);
+}
+
+TunnelClosingProxy::TunnelClosingProxy() {
+    std::tie(fd_, port_) = bind_loopback();
+    if (::listen(fd_, 16) != 0) throw std::runtime_error("cannot listen on a loopback port");
+    thread_ = std::thread([this] {
+        for (;;) {
+            const int client = ::accept(fd_, nullptr, nullptr);
+            if (client < 0) return;  // the listening socket was shut down
+            std::string request;
+            char buffer[1024];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t n = ::read(client, buffer, sizeof buffer);
+                if (n <= 0) break;
+                request.append(buffer, static_cast<std::size_t>(n));
+            }
+            if (request.starts_with("CONNECT ")) {
+                ++tunnels_;
+                constexpr std::string_view kEstablished = "HTTP/1.1 200 Connection established\r\n\r\n";
+                (void)::write(client, kEstablished.data(), kEstablished.size());
+            }
+            ::close(client);
+        }
+    });
+}
+
+TunnelClosingProxy::~TunnelClosingProxy() {
+    ::shutdown(fd_, SHUT_RDWR);
+    thread_.join();
+    ::close(fd_);
+}
+
+std::string TunnelClosingProxy::url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 }  // namespace updater_test

@@ -5,7 +5,9 @@
 #include "updater/http_headers.hpp"
 #include "updater/temp_folder.hpp"
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +22,10 @@ struct RecordedRequest {
     updater::HttpHeaders headers;
 };
 
-enum class Transport { Http, HttpsUntrusted };
+// HttpsTrusted serves the test CA's certificate for 127.0.0.1 (tests run inside
+// tests/e2e/in_namespace.sh, which makes that CA trusted and names the work folder in
+// MIRELUNE_E2E_WORKDIR).
+enum class Transport { Http, HttpsUntrusted, HttpsTrusted };
 
 class LoopbackServer {
 public:
@@ -60,6 +65,41 @@ public:
 private:
     int fd_ = -1;
     std::uint16_t port_ = 0;
+};
+
+// A port on 127.0.0.1 that listens and never accepts: connections stand (in the backlog)
+// and nothing ever arrives on them.
+class SilentPort {
+public:
+    SilentPort();
+    ~SilentPort();
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+
+    std::string url(std::string_view scheme, std::string_view target) const;
+
+private:
+    int fd_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+// An http proxy on 127.0.0.1 that answers every CONNECT with "200 Connection
+// established" and then closes the connection.
+class TunnelClosingProxy {
+public:
+    TunnelClosingProxy();
+    ~TunnelClosingProxy();
+    TunnelClosingProxy(const TunnelClosingProxy&) = delete;
+    TunnelClosingProxy& operator=(const TunnelClosingProxy&) = delete;
+
+    std::string url() const;
+    int tunnels() const { return tunnels_.load(); }
+
+private:
+    int fd_ = -1;
+    std::uint16_t port_ = 0;
+    std::atomic<int> tunnels_{0};
+    std::thread thread_;
 };
 
 }  // namespace updater_test

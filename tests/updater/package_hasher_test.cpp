@@ -46,7 +46,7 @@ TEST(PackageHasher, HashesEveryAppendedByteWhileThePackageGrows) {
         PackageBuffer package;
         for (std::size_t offset = 0, i = 0; offset < expected.size(); ++i) {
             const std::size_t length = std::min(pieces[i % std::size(pieces)], expected.size() - offset);
-            (*hasher)->append(package, expected.subspan(offset, length));
+            ASSERT_TRUE((*hasher)->append(package, expected.subspan(offset, length)));
             offset += length;
         }
         EXPECT_EQ((*hasher)->finish(), libsodium_blake2b_512(expected)) << p.name;
@@ -60,7 +60,7 @@ TEST(PackageHasher, StopsWithoutFinishingWhileBytesAreStillQueued) {
     {
         auto hasher = PackageHasher::start();
         ASSERT_TRUE(hasher) << hasher.error();
-        (*hasher)->append(package, data);
+        ASSERT_TRUE((*hasher)->append(package, data));
     }  // the hasher ends here, on a failed download
     EXPECT_EQ(package.size(), data.size());
 }

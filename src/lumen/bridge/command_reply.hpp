@@ -33,6 +33,11 @@ void resolve_command(const CommandReplier& replier, T&& value,
     send_command_reply(replier, CommandOutcome(nlohmann::json(std::forward<T>(value))), where);
 }
 
+// Answers `value` as the command's success with its object members in the order they were
+// added.
+void resolve_command_in_order(const CommandReplier& replier, const nlohmann::ordered_json& value,
+                              std::source_location where = std::source_location::current());
+
 // Answers the error.
 inline void reject_command(const CommandReplier& replier, CommandError error,
                            std::source_location where = std::source_location::current()) {

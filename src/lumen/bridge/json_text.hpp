@@ -8,5 +8,6 @@
 namespace lumen {
 
 std::string json_text(const nlohmann::json& value);
+std::string json_text(const nlohmann::ordered_json& value);
 
 }  // namespace lumen

@@ -19,7 +19,7 @@ SchemeResponse scheme_reply_response(std::string_view origin, const CommandRespo
     out.content_type = std::string(kJsonContentType);
     allow_origin(out.headers, origin);
     out.headers.push_back({std::string(kReplyStatusHeader), reply_status_text(response.status)});
-    out.body = json_text(response.value);
+    out.body = response_value_text(response);
     return out;
 }
 
@@ -31,18 +31,22 @@ SchemeResponse scheme_drop_response(std::optional<std::string_view> origin) {
 }
 
 std::string run_callback_script(std::uint32_t callback, const nlohmann::json& value) {
+    return run_callback_script_with(callback, json_text(value));
+}
+
+std::string run_callback_script_with(std::uint32_t callback, std::string_view value_text) {
     std::string script = "window.";
     script += kPageObjectName;
     script += ".runCallback(";
     script += std::to_string(callback);
     script += ", ";
-    script += json_text(value);
+    script += value_text;
     script += ");";
     return script;
 }
 
 std::string message_reply_script(const CommandResponse& response) {
-    return run_callback_script(response.callback, response.value);
+    return run_callback_script_with(response.callback, response_value_text(response));
 }
 
 }  // namespace lumen

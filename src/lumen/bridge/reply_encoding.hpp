@@ -29,6 +29,8 @@ SchemeResponse scheme_drop_response(std::optional<std::string_view> origin);
 
 // `window.__LUMEN_INTERNALS__.runCallback(<id>, <value>)`.
 std::string run_callback_script(std::uint32_t callback, const nlohmann::json& value);
+// The same with the value's JSON text.
+std::string run_callback_script_with(std::uint32_t callback, std::string_view value_text);
 
 // The script that delivers `response` on the message road.
 std::string message_reply_script(const CommandResponse& response);

@@ -4,8 +4,8 @@
 
 namespace plugins::updater {
 
-nlohmann::json update_metadata(const ::updater::PendingUpdate& pending, lumen::ResourceId rid) {
-    nlohmann::json date = nullptr;
+nlohmann::ordered_json update_metadata(const ::updater::PendingUpdate& pending, lumen::ResourceId rid) {
+    nlohmann::ordered_json date = nullptr;
     if (pending.date) {
         date = support::time::format_release_date(
             {pending.date->unix_seconds, pending.date->nanoseconds, pending.date->offset_minutes});
@@ -15,10 +15,10 @@ nlohmann::json update_metadata(const ::updater::PendingUpdate& pending, lumen::R
             {"currentVersion", pending.current_version},
             {"version", pending.version},
             {"date", std::move(date)},
-            {"body", pending.body ? nlohmann::json(*pending.body) : nlohmann::json(nullptr)}};
+            {"body", pending.body ? nlohmann::ordered_json(*pending.body) : nlohmann::ordered_json(nullptr)}};
 }
 
-nlohmann::json no_update_metadata() {
+nlohmann::ordered_json no_update_metadata() {
     return {{"rid", nullptr}, {"available", false}, {"currentVersion", ""},
             {"version", ""},  {"date", nullptr},    {"body", nullptr}};
 }

@@ -8,10 +8,11 @@
 
 namespace plugins::updater {
 
-// {rid, available, currentVersion, version, date, body} for `pending` stored under `rid`.
-nlohmann::json update_metadata(const ::updater::PendingUpdate& pending, lumen::ResourceId rid);
+// {rid, available, currentVersion, version, date, body}, in this order, for `pending`
+// stored under `rid`.
+nlohmann::ordered_json update_metadata(const ::updater::PendingUpdate& pending, lumen::ResourceId rid);
 
 // The same for a check that found no update: no rid, not available, empty versions.
-nlohmann::json no_update_metadata();
+nlohmann::ordered_json no_update_metadata();
 
 }  // namespace plugins::updater

@@ -4,6 +4,7 @@
 #include "lumen/bridge/command_reply.hpp"
 #include "lumen/task_runtime.hpp"
 #include "plugins/updater/request_headers.hpp"
+#include "plugins/updater/update_arguments.hpp"
 #include "plugins/updater/update_client_for_app.hpp"
 #include "plugins/updater/update_metadata.hpp"
 #include "plugins/updater/updater_resources.hpp"
@@ -13,7 +14,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,14 +32,10 @@ using lumen::CommandInvocation;
 using Failure = CommandError;
 template <class T>
 using Step = base::Result<T, Failure>;
+// A success value; an object keeps its members in the order the command added them.
+using Reply = nlohmann::ordered_json;
 
 Failure failure(const UpdateError& error) { return CommandError::text(error.message()); }
-
-// Milliseconds beyond what a duration holds wait as long as one can.
-std::chrono::milliseconds milliseconds(std::uint64_t count) {
-    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::chrono::milliseconds::rep>::max());
-    return std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(count > kMax ? kMax : count));
-}
 
 lumen::ResourceTable* resources_of(const CommandInvocation& invocation) {
     return invocation.message.page_view ? &invocation.message.page_view->resources() : nullptr;
@@ -63,22 +59,23 @@ Failure resource_limit_reached(const lumen::ResourceLimitReached& reached) {
     return failure(UpdateError::carrying(UpdateErrorKind::WindowShell, "ResourceLimitReached", reached.message()));
 }
 
-Step<nlohmann::json> check(const UpdaterCommandContext& context, const CommandInvocation& invocation) {
+Step<Reply> check(const UpdaterCommandContext& context, const CommandInvocation& invocation) {
     const CommandArgs args(invocation);
     auto headers = args.optional<HeaderPairs>("headers");
     if (!headers) return base::err(std::move(headers).error());
-    auto timeout = args.optional<std::uint64_t>("timeout");
+    auto timeout = args.optional<TimeoutMilliseconds>("timeout");
     if (!timeout) return base::err(std::move(timeout).error());
     auto proxy = args.optional<std::string>("proxy");
     if (!proxy) return base::err(std::move(proxy).error());
-    auto target = args.optional<std::string>("target");
+    auto target = args.optional<UpdateTarget>("target");
     if (!target) return base::err(std::move(target).error());
 
     ::updater::UpdateClientBuilder builder = update_client_builder_for_app(context.app);
+    builder.time_limits = context.time_limits;
     if (*headers) {
         if (auto added = add_check_headers(builder.headers, **headers); !added) return base::err(failure(added.error()));
     }
-    if (*timeout) builder.timeout = milliseconds(**timeout);
+    if (*timeout) builder.timeout = (*timeout)->value;
     if (*proxy) {
         auto url = support::url::parse_url(**proxy);
         if (!url) {
@@ -87,7 +84,7 @@ Step<nlohmann::json> check(const UpdaterCommandContext& context, const CommandIn
         }
         builder.proxy = std::move(url).value();
     }
-    if (*target) builder.target = std::move(**target);
+    if (*target) builder.target = std::move((*target)->text);
 
     auto client = ::updater::build_update_client(std::move(builder));
     if (!client) return base::err(failure(client.error()));
@@ -104,7 +101,8 @@ Step<nlohmann::json> check(const UpdaterCommandContext& context, const CommandIn
 
 // What download and download_and_install share: a copy of the stored update with the page's headers and
 // timeout, downloaded with progress on the page's channel, and verified.
-Step<::updater::PackageBuffer> download(const CommandInvocation& invocation, ::updater::PendingUpdate& copy) {
+Step<::updater::PackageBuffer> download(const UpdaterCommandContext& context, const CommandInvocation& invocation,
+                                        ::updater::PendingUpdate& copy) {
     const CommandArgs args(invocation);
     auto rid = args.required<lumen::ResourceId>("rid");
     if (!rid) return base::err(std::move(rid).error());
@@ -112,7 +110,7 @@ Step<::updater::PackageBuffer> download(const CommandInvocation& invocation, ::u
     if (!channel) return base::err(std::move(channel).error());
     auto headers = args.optional<HeaderPairs>("headers");
     if (!headers) return base::err(std::move(headers).error());
-    auto timeout = args.optional<std::uint64_t>("timeout");
+    auto timeout = args.optional<TimeoutMilliseconds>("timeout");
     if (!timeout) return base::err(std::move(timeout).error());
 
     auto stored = look_up<PendingUpdateResource>(invocation, *rid);
@@ -123,7 +121,8 @@ Step<::updater::PackageBuffer> download(const CommandInvocation& invocation, ::u
         if (!replaced) return base::err(failure(replaced.error()));
         copy.headers = std::move(replaced).value();
     }
-    if (*timeout) copy.timeout = milliseconds(**timeout);
+    if (*timeout) copy.timeout = (*timeout)->value;
+    copy.time_limits = context.time_limits;
 
     const lumen::PageChannel& events = *channel;
     bool started = false;
@@ -142,27 +141,27 @@ Step<::updater::PackageBuffer> download(const CommandInvocation& invocation, ::u
     return std::move(bytes).value();
 }
 
-Step<nlohmann::json> download_command(const CommandInvocation& invocation) {
+Step<Reply> download_command(const UpdaterCommandContext& context, const CommandInvocation& invocation) {
     ::updater::PendingUpdate copy;
-    auto bytes = download(invocation, copy);
+    auto bytes = download(context, invocation, copy);
     if (!bytes) return base::err(std::move(bytes).error());
     lumen::ResourceTable* table = resources_of(invocation);
     if (table == nullptr) return base::err(no_page_view());
     auto rid = table->add(std::make_shared<DownloadedPackage>(std::move(bytes).value()));
     if (!rid) return base::err(resource_limit_reached(rid.error()));
-    return nlohmann::json(*rid);
+    return Reply(*rid);
 }
 
-Step<nlohmann::json> download_and_install(const UpdaterCommandContext& context, const CommandInvocation& invocation) {
+Step<Reply> download_and_install(const UpdaterCommandContext& context, const CommandInvocation& invocation) {
     ::updater::PendingUpdate copy;
-    auto bytes = download(invocation, copy);
+    auto bytes = download(context, invocation, copy);
     if (!bytes) return base::err(std::move(bytes).error());
     auto installed = ::updater::install_update(copy, bytes->bytes(), context.install_environment);
     if (!installed) return base::err(failure(installed.error()));
-    return nlohmann::json(nullptr);
+    return Reply(nullptr);
 }
 
-Step<nlohmann::json> install(const UpdaterCommandContext& context, const CommandInvocation& invocation) {
+Step<Reply> install(const UpdaterCommandContext& context, const CommandInvocation& invocation) {
     const CommandArgs args(invocation);
     auto update_rid = args.required<lumen::ResourceId>("updateRid");
     if (!update_rid) return base::err(std::move(update_rid).error());
@@ -177,28 +176,47 @@ Step<nlohmann::json> install(const UpdaterCommandContext& context, const Command
     auto installed = ::updater::install_update(pending, (*package)->bytes.bytes(), context.install_environment);
     if (!installed) return base::err(failure(installed.error()));
     if (lumen::ResourceTable* table = resources_of(invocation)) (void)table->take<DownloadedPackage>(*bytes_rid);
-    return nlohmann::json(nullptr);
+    return Reply(nullptr);
 }
 
-using Command = Step<nlohmann::json> (*)(const UpdaterCommandContext&, const CommandInvocation&);
+using Command = Step<Reply> (*)(const UpdaterCommandContext&, const CommandInvocation&);
 
-Command command_named(const std::string& name) {
-    if (name == "check") return check;
-    if (name == "download") return [](const UpdaterCommandContext&, const CommandInvocation& i) { return download_command(i); };
-    if (name == "download_and_install") return download_and_install;
-    if (name == "install") return install;
-    return nullptr;
+struct NamedCommand {
+    Command run = nullptr;
+    bool reaches_servers = false;  // runs on the request pool rather than the task runtime
+};
+
+NamedCommand command_named(const std::string& name) {
+    if (name == "check") return {check, true};
+    if (name == "download") return {download_command, true};
+    if (name == "download_and_install") return {download_and_install, true};
+    if (name == "install") return {install, false};
+    return {};
+}
+
+void answer(const lumen::CommandReplier& replier, Step<Reply> outcome) {
+    if (outcome) {
+        lumen::resolve_command_in_order(replier, *outcome);
+    } else {
+        lumen::reject_command(replier, std::move(outcome).error());
+    }
 }
 
 }  // namespace
 
 bool handle_updater_command(const std::shared_ptr<const UpdaterCommandContext>& context,
                             lumen::CommandInvocation& invocation) {
-    const Command command = command_named(invocation.message.name);
-    if (command == nullptr) return false;
-    lumen::detach_task(lumen::TaskRuntime::get().spawn_async([context, command, invocation = std::move(invocation)] {
-        lumen::send_command_reply(invocation.replier, command(*context, invocation));
-    }));
+    const NamedCommand command = command_named(invocation.message.name);
+    if (command.run == nullptr) return false;
+    const lumen::CommandReplier replier = invocation.replier;  // shares the one responder
+    auto job = [context, run = command.run, invocation = std::move(invocation)] {
+        answer(invocation.replier, run(*context, invocation));
+    };
+    if (!command.reaches_servers) {
+        lumen::detach_task(lumen::TaskRuntime::get().spawn_async(std::move(job)));
+    } else if (!context->requests->try_submit(std::move(job))) {
+        lumen::reject_command(replier, CommandError::text(requests_busy_text()));
+    }
     return true;
 }
 

@@ -17,6 +17,8 @@ using Json = nlohmann::json;
 // and the later member is kept, as a plain parse keeps it.
 class UniqueKeyDomBuilder {
 public:
+    explicit UniqueKeyDomBuilder(std::size_t max_depth) : max_depth_(max_depth) {}
+
     bool null() { return add(nullptr); }
     bool boolean(bool value) { return add(value); }
     bool number_integer(Json::number_integer_t value) { return add(value); }
@@ -42,6 +44,7 @@ public:
 
     Json take_value() { return std::move(root_); }
     const std::optional<std::string>& duplicate_path() const { return duplicate_path_; }
+    bool too_deep() const { return too_deep_; }
 
 private:
     // An object or array being read, and in an object the member whose value comes next.
@@ -64,6 +67,10 @@ private:
     }
 
     bool open(Json::value_t type) {
+        if (open_.size() >= max_depth_) {
+            too_deep_ = true;
+            return false;
+        }
         open_.push_back(OpenValue{&place(Json(type))});
         return true;
     }
@@ -95,13 +102,20 @@ private:
     Json root_;
     std::vector<OpenValue> open_;
     std::optional<std::string> duplicate_path_;
+    std::size_t max_depth_;
+    bool too_deep_ = false;
 };
 
 }  // namespace
 
-base::Result<nlohmann::json, JsonParseError> parse_with_unique_keys(std::string_view text) {
-    UniqueKeyDomBuilder builder;
+base::Result<nlohmann::json, JsonParseError> parse_with_unique_keys(std::string_view text, std::size_t max_depth) {
+    UniqueKeyDomBuilder builder(max_depth);
     if (!Json::sax_parse(text, &builder)) {
+        if (builder.too_deep()) {
+            return base::err(JsonParseError{JsonParseError::Kind::TooDeep, "nested deeper than " +
+                                                                              std::to_string(max_depth) +
+                                                                              " arrays or objects"});
+        }
         return base::err(JsonParseError{JsonParseError::Kind::Syntax, "not valid JSON"});
     }
     if (builder.duplicate_path()) {

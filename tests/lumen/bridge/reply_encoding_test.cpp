@@ -47,6 +47,21 @@ TEST(MessageReply, RunsTheCallbackOfTheStatusWithTheValue) {
               "window.__LUMEN_INTERNALS__.runCallback(0, \"\xEF\xBF\xBD\");");
 }
 
+// A value answered in its own member order reaches the page in that order on both roads.
+TEST(ResolveInOrder, KeepsTheMemberOrderOnBothRoads) {
+    auto replies = std::make_shared<lumen::CommandResponse>();
+    auto responder = std::make_shared<lumen::CommandResponder>(
+        [replies](lumen::CommandResponse response) { *replies = std::move(response); });
+    const lumen::CommandReplier replier{nullptr, 5, 6, "check", responder};
+    lumen::resolve_command_in_order(replier, nlohmann::ordered_json{{"rid", nullptr}, {"available", false}, {"body", "\xFF"}});
+    EXPECT_EQ(replies->callback, 5u);
+    EXPECT_EQ(replies->value, json({{"available", false}, {"body", "\xEF\xBF\xBD"}, {"rid", nullptr}}));
+    EXPECT_EQ(lumen::scheme_reply_response("https://a.example", *replies).body,
+              "{\"rid\":null,\"available\":false,\"body\":\"\xEF\xBF\xBD\"}");
+    EXPECT_EQ(lumen::message_reply_script(*replies),
+              "window.__LUMEN_INTERNALS__.runCallback(5, {\"rid\":null,\"available\":false,\"body\":\"\xEF\xBF\xBD\"});");
+}
+
 TEST(SendCommandReply, AnswersUnderTheIdOfTheOutcome) {
     auto replies = std::make_shared<bridge_test::Replies>();
     auto success = bridge_test::invocation(replies, "c", json::object());
