@@ -60,6 +60,9 @@ private:
     pcre2_match_data* data_ = nullptr;
 };
 
+// Pending: with Debian's mingw-w64 (GCC 12, static runtime) a thread_local with a destructor
+// can crash as its thread ends (the destructor's record is freed before it runs), which the
+// Windows build's UrlPatternThreads test shows under Wine now and then.
 MatchScratch& scratch() {
     thread_local MatchScratch instance;
     return instance;
