@@ -1,12 +1,12 @@
 # The Windows build, cross-compiled with cmake/toolchains/x86_64-w64-mingw32.cmake against
 # the libraries of scripts/cross-build-windows-libraries.sh: base, the platform layer
-# (src/platform/windows), the support core with SemVer, codecs and time, the updater's
-# signature check and installer hand-over, the Windows message dialog, the program's
-# Windows resources, and their tests, run under Wine.
+# (src/platform/windows), the support core with text, URL, URL Pattern, glob, SemVer,
+# codecs and time, the updater's signature check and installer hand-over, the Windows
+# message dialog, the program's Windows resources, and their tests, run under Wine.
 #
-# Not built: the URL, URL Pattern and glob libraries (ICU), the updater's settings, check and
-# download (the URL parser, and libcurl, which would need Schannel), the window shell's core
-# and its WebView2 backend (no WebView2 runtime runs here), and the program itself.
+# Not built: the updater's settings, check and download (libcurl, which would need
+# Schannel), the window shell's core and its WebView2 backend (no WebView2 runtime runs
+# here), and the program itself.
 
 enable_language(RC)
 
@@ -31,6 +31,15 @@ foreach(part DEC ENC)
     IMPORTED_LOCATION ${MIRELUNE_WINDOWS_LIBS}/lib/libbrotli${name}-static.a
     INTERFACE_LINK_LIBRARIES PkgConfig::BROTLICOMMON)
 endforeach()
+# ICU's common library, static, with the data it needs linked in (cmake/icu-common).
+add_library(ICU::uc STATIC IMPORTED)
+set_target_properties(ICU::uc PROPERTIES
+  IMPORTED_LOCATION ${MIRELUNE_WINDOWS_LIBS}/lib/libicuuc.a
+  INTERFACE_INCLUDE_DIRECTORIES ${MIRELUNE_WINDOWS_LIBS}/include
+  INTERFACE_COMPILE_DEFINITIONS U_STATIC_IMPLEMENTATION)
+# The static PCRE2: declarations without dllimport.
+pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET GLOBAL libpcre2-8)
+set_property(TARGET PkgConfig::PCRE2 APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS PCRE2_STATIC)
 # The static libzip: declarations without dllimport, and its private dependencies.
 set_property(TARGET PkgConfig::LIBZIP APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS ZIP_STATIC)
 set_property(TARGET PkgConfig::LIBZIP APPEND PROPERTY INTERFACE_LINK_LIBRARIES z advapi32)

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Cross-builds the libraries of the Windows build from Debian's source packages (libsodium,
-# libzip, brotli, GoogleTest, nlohmann-json) into DIR/prefix, static, with the mingw-w64
-# toolchain; zlib is Debian's libz-mingw-w64-dev. Runs once per DIR: a stamp records this
-# script, the toolchain file and the compiler, and a later run with the same stamp does
-# nothing. Needs a deb-src source (scripts/install-windows-deps.sh adds one).
+# libzip, brotli, ICU's common library, PCRE2, GoogleTest, nlohmann-json) into DIR/prefix,
+# static, with the mingw-w64 toolchain; zlib is Debian's libz-mingw-w64-dev. Runs once per
+# DIR: a stamp records this script, the toolchain file, the ICU project and the compiler, and
+# a later run with the same stamp does nothing. Needs a deb-src source
+# (scripts/install-windows-deps.sh adds one) and the host's ICU tools of the same version
+# (icu-devtools) for ICU's data.
 # Usage: cross-build-windows-libraries.sh [DIR]   (default build/windows-libs)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,7 +16,8 @@ host=x86_64-w64-mingw32
 jobs=$(nproc)
 load=$((jobs + 2))
 
-stamp=$( (cat "$0" "$toolchain"; "$host-gcc-posix" --version) | sha256sum | cut -d' ' -f1)
+icu_project=$root/cmake/icu-common
+stamp=$( (cat "$0" "$toolchain" "$icu_project/CMakeLists.txt"; "$host-gcc-posix" --version) | sha256sum | cut -d' ' -f1)
 if [ -f "$dir/stamp" ] && [ "$(cat "$dir/stamp")" = "$stamp" ]; then
   echo "cross-built libraries are up to date in $prefix"
   exit 0
@@ -34,6 +37,7 @@ unpack() {
   find "$dir/src" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n 1
 }
 
+# cmake_build NAME PROJECT_FOLDER [CMAKE_OPTION...]
 cmake_build() {
   local name=$1 source=$2
   shift 2
@@ -68,6 +72,18 @@ cmake_build libzip "$(unpack libzip)" \
 
 echo "== cross-building brotli"
 cmake_build brotli "$(unpack brotli)" -DBROTLI_DISABLE_TESTS=ON
+
+# ICU's common library, static, with our CMake project (ICU's own build would need a native
+# build of ICU first, for its data tools). The same version as the host's ICU, whose
+# icupkg and genccode pack the data.
+echo "== cross-building ICU's common library"
+cmake_build icu "$icu_project" -DICU_SOURCE_DIR="$(unpack icu)/source"
+
+# PCRE2 as Debian builds it, with the JIT; the 8-bit library only.
+echo "== cross-building pcre2"
+cmake_build pcre2 "$(unpack pcre2)" -DPCRE2_BUILD_PCRE2_8=ON -DPCRE2_BUILD_PCRE2_16=OFF \
+  -DPCRE2_BUILD_PCRE2_32=OFF -DPCRE2_SUPPORT_JIT=ON -DPCRE2_SUPPORT_UNICODE=ON \
+  -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF
 
 echo "== cross-building googletest"
 cmake_build googletest "$(unpack googletest)" -DINSTALL_GTEST=ON

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the Windows build and its tests under Wine need: Debian's mingw-w64
 # toolchain, Wine, wixl, zlib for mingw, the tools that cross-build the other libraries
-# from Debian's source packages, and the Chinese locale that Wine takes its fonts from; then
+# from Debian's source packages (ICU's data tools among them), and the Chinese locale that
+# Wine takes its fonts from; then
 # cross-builds the libraries once into the build tree (a later run finds them there).
 # Usage: install-windows-deps.sh [LIBRARY_DIR]   (default build/windows-libs)
 set -euo pipefail
@@ -9,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   g++-mingw-w64-x86-64-posix wine64 wixl libz-mingw-w64-dev
-  dpkg-dev autoconf automake libtool
+  dpkg-dev autoconf automake libtool icu-devtools
   locales fonts-noto-cjk librsvg2-bin minisign python3
   xvfb xauth openbox xdotool x11-utils imagemagick
 )

@@ -35,7 +35,7 @@ namespace {
 std::optional<lumen::AppContext> build_context_on_its_own_thread() {
     std::optional<lumen::AppContext> context;
     auto thread = platform::spawn_thread(kContextThreadStackSize, [&context] {
-        support::set_current_thread_name(std::string(kContextThreadName));
+        support::set_current_thread_name(kContextThreadName);
         platform::set_os_thread_name(kContextThreadName);
         support::run_unwinding([&context] { context = context::build_app_context(); });
     });

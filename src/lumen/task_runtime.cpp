@@ -83,7 +83,7 @@ TaskHandle TaskRuntime::spawn_async(std::function<void()> task) {
 }
 
 void TaskRuntime::work(std::latch& named) {
-    support::set_current_thread_name(std::string(kWorkerThreadName));
+    support::set_current_thread_name(kWorkerThreadName);
     platform::set_os_thread_name(kWorkerThreadName);
     named.count_down();
     while (true) {

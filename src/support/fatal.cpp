@@ -3,22 +3,36 @@
 #include "platform/process.hpp"
 #include "support/console.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace support {
 
 namespace {
 
-thread_local std::string t_thread_name;
+// Plain bytes, so that a thread's end runs no destructor of these.
+thread_local char t_thread_name[kMaxThreadNameBytes + 1] = {};
 thread_local bool t_thread_unwinds = false;
+
+// The longest start of `text` that fits in `limit` bytes without splitting a UTF-8 sequence.
+std::string_view utf8_prefix(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) return text;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
 
 }  // namespace
 
-void set_current_thread_name(std::string name) { t_thread_name = std::move(name); }
+void set_current_thread_name(std::string_view name) {
+    const std::string_view kept = utf8_prefix(name, kMaxThreadNameBytes);
+    std::copy(kept.begin(), kept.end(), t_thread_name);
+    t_thread_name[kept.size()] = '\0';
+}
 
-const std::string& current_thread_name() {
-    static const std::string unnamed = "<unnamed>";
-    return t_thread_name.empty() ? unnamed : t_thread_name;
+std::string_view current_thread_name() {
+    const std::string_view name(t_thread_name);
+    return name.empty() ? std::string_view("<unnamed>") : name;
 }
 
 std::string format_fatal_report(std::string_view thread, std::string_view message,

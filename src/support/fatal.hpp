@@ -5,6 +5,7 @@
 // ends without a result.
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -19,10 +20,15 @@ inline constexpr int kFatalExitCode = 101;
 // Standard text of a failed result check, used before the error's diagnostic text.
 inline constexpr std::string_view kFailedResultCheck = "called a failing operation that was expected to succeed";
 
-// Names the calling thread for fatal reports; the whole name is kept even where the
-// operating system truncates thread names.
-void set_current_thread_name(std::string name);
-const std::string& current_thread_name();
+// The longest thread name kept whole.
+inline constexpr std::size_t kMaxThreadNameBytes = 63;
+
+// Names the calling thread for fatal reports. Names up to kMaxThreadNameBytes are kept whole,
+// even where the operating system truncates thread names; a longer one is cut there, at a
+// character boundary.
+void set_current_thread_name(std::string_view name);
+// Valid until the calling thread ends or names itself again.
+std::string_view current_thread_name();
 
 // Thrown by `fatal` on threads that unwind; caught only by `run_unwinding`.
 struct FatalUnwind {};

@@ -164,7 +164,7 @@ TEST(TaskRuntime, FatalErrorEndsOnlyItsTaskAndEveryWorkerGoesOn) {
     std::vector<std::promise<std::string>> names(runtime.worker_count() * 2);
     std::vector<lumen::TaskHandle> later;
     for (auto& name : names) {
-        later.push_back(runtime.spawn_async([&name] { name.set_value(support::current_thread_name()); }));
+        later.push_back(runtime.spawn_async([&name] { name.set_value(std::string(support::current_thread_name())); }));
     }
     for (auto& name : names) {
         auto result = name.get_future();

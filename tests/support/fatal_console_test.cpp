@@ -89,6 +89,31 @@ TEST(Fatal, UnwindingThreadEndsWithoutResultAndProcessGoesOn) {
     EXPECT_NE(outcome.stderr_text.find("\ntask failed\n"), std::string::npos);
 }
 
+TEST(Fatal, ThreadNameKeepsUpToTheLimitAndCutsLongerOnesAtACharacterBoundary) {
+    const std::string limit(support::kMaxThreadNameBytes, 'n');
+    const std::string short_of_limit(support::kMaxThreadNameBytes - 1, 'n');
+    struct Case {
+        std::string name;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"", "<unnamed>"},
+        {limit, limit},
+        {limit + "x", limit},
+        // U+00E9 is two bytes, U+20AC three: either would straddle the limit.
+        {short_of_limit + "\u00e9", short_of_limit},
+        {short_of_limit + "\u20ac", short_of_limit},
+        {limit.substr(3) + "\u20ac", limit.substr(3) + "\u20ac"},
+    };
+    std::thread named([&] {
+        for (const Case& c : cases) {
+            support::set_current_thread_name(c.name);
+            EXPECT_EQ(support::current_thread_name(), c.kept) << c.name.size() << " bytes";
+        }
+    });
+    named.join();
+}
+
 TEST(Fatal, MainThreadFatalExits101) {
     const auto outcome = run_in_child(-1, [] { support::fatal_failed_check("bad input"); });
     EXPECT_EQ(outcome.exit_code, 101);

@@ -16,6 +16,8 @@ constexpr std::uint32_t kHeapLimitKib = 8 * 1024;
 
 pcre2_code* code_of(void* code) { return static_cast<pcre2_code*>(code); }
 
+pcre2_match_data* data_of(void* data) { return static_cast<pcre2_match_data*>(data); }
+
 // The callout of kRejectEmptyCaptureCallout: the group closed last is the one before it.
 int reject_empty_capture(pcre2_callout_block* block, void*) {
     const std::uint32_t group = block->capture_last;
@@ -23,46 +25,22 @@ int reject_empty_capture(pcre2_callout_block* block, void*) {
     return block->offset_vector[2 * group] == block->offset_vector[2 * group + 1] ? 1 : 0;
 }
 
-// Per-thread match data, grown on demand and kept for the thread's next match, and the
-// match context that carries the limits.
-class MatchScratch {
-public:
-    MatchScratch() {
-        context_ = pcre2_match_context_create(nullptr);
-        if (context_ != nullptr) {
-            pcre2_set_match_limit(context_, kMatchLimit);
-            pcre2_set_depth_limit(context_, kDepthLimit);
-            pcre2_set_heap_limit(context_, kHeapLimitKib);
-            pcre2_set_callout(context_, reject_empty_capture, nullptr);
-        }
+pcre2_match_context* create_match_context() {
+    pcre2_match_context* context = pcre2_match_context_create(nullptr);
+    if (context != nullptr) {
+        pcre2_set_match_limit(context, kMatchLimit);
+        pcre2_set_depth_limit(context, kDepthLimit);
+        pcre2_set_heap_limit(context, kHeapLimitKib);
+        pcre2_set_callout(context, reject_empty_capture, nullptr);
     }
-    ~MatchScratch() {
-        pcre2_match_data_free(data_);
-        pcre2_match_context_free(context_);
-    }
-    MatchScratch(const MatchScratch&) = delete;
-    MatchScratch& operator=(const MatchScratch&) = delete;
+    return context;
+}
 
-    pcre2_match_context* context() const { return context_; }
-
-    pcre2_match_data* data(std::uint32_t pairs) {
-        if (data_ == nullptr || pcre2_get_ovector_count(data_) < pairs) {
-            pcre2_match_data_free(data_);
-            data_ = pcre2_match_data_create(pairs, nullptr);
-        }
-        return data_;
-    }
-
-    pcre2_match_data* current() const { return data_; }
-
-private:
-    pcre2_match_context* context_ = nullptr;
-    pcre2_match_data* data_ = nullptr;
-};
-
-MatchScratch& scratch() {
-    thread_local MatchScratch instance;
-    return instance;
+// The limits and the callout, set once and only read afterwards, so every thread's matches
+// share it. It lives as long as the process.
+pcre2_match_context* match_context() {
+    static pcre2_match_context* const context = create_match_context();
+    return context;
 }
 
 std::string error_text(int code) {
@@ -74,6 +52,10 @@ std::string error_text(int code) {
 }  // namespace
 
 void CompiledRegex::CodeDeleter::operator()(void* code) const { pcre2_code_free(code_of(code)); }
+
+void CompiledRegex::MatchDataDeleter::operator()(void* data) const {
+    pcre2_match_data_free(static_cast<pcre2_match_data*>(data));
+}
 
 base::Result<CompiledRegex, UrlPatternError> CompiledRegex::compile(std::string_view pattern, bool ignore_case) {
     std::uint32_t options = PCRE2_UTF | PCRE2_MATCH_UNSET_BACKREF | PCRE2_NEVER_BACKSLASH_C;
@@ -90,30 +72,32 @@ base::Result<CompiledRegex, UrlPatternError> CompiledRegex::compile(std::string_
     return CompiledRegex(code, jit);
 }
 
-int CompiledRegex::run(std::string_view subject, std::uint32_t pairs) const {
+CompiledRegex::MatchData CompiledRegex::run(std::string_view subject, std::uint32_t pairs) const {
     // PCRE2 requires well-formed UTF-8; checking it here lets the JIT skip its own check.
-    if (!text::is_valid_utf8(subject)) return PCRE2_ERROR_NOMATCH;
-    MatchScratch& thread_scratch = scratch();
-    pcre2_match_data* data = thread_scratch.data(pairs);
-    if (data == nullptr || thread_scratch.context() == nullptr) return PCRE2_ERROR_NOMEMORY;
+    if (!text::is_valid_utf8(subject)) return nullptr;
+    pcre2_match_context* context = match_context();
+    MatchData data(pcre2_match_data_create(pairs, nullptr));
+    if (data == nullptr || context == nullptr) return nullptr;
     const auto* text = reinterpret_cast<PCRE2_SPTR>(subject.data());
     pcre2_code* code = code_of(code_.get());
-    if (jit_) {
-        const int result = pcre2_jit_match(code, text, subject.size(), 0, 0, data, thread_scratch.context());
-        // Only when the JIT's fixed stack runs out does the interpreter, which keeps its
-        // frames on the heap, try again.
-        if (result != PCRE2_ERROR_JIT_STACKLIMIT) return result;
+    int result = PCRE2_ERROR_JIT_STACKLIMIT;
+    if (jit_) result = pcre2_jit_match(code, text, subject.size(), 0, 0, data_of(data.get()), context);
+    // Only when the JIT's fixed stack runs out does the interpreter, which keeps its frames
+    // on the heap, try again.
+    if (result == PCRE2_ERROR_JIT_STACKLIMIT) {
+        result = pcre2_match(code, text, subject.size(), 0, PCRE2_NO_JIT | PCRE2_NO_UTF_CHECK, data_of(data.get()), context);
     }
-    return pcre2_match(code, text, subject.size(), 0, PCRE2_NO_JIT | PCRE2_NO_UTF_CHECK, data, thread_scratch.context());
+    if (result < 0) return nullptr;
+    return data;
 }
 
-bool CompiledRegex::matches(std::string_view subject) const { return run(subject, 1) >= 0; }
+bool CompiledRegex::matches(std::string_view subject) const { return run(subject, 1) != nullptr; }
 
 std::optional<std::vector<std::optional<std::string>>> CompiledRegex::capture(std::string_view subject,
                                                                              std::size_t group_count) const {
-    const auto pairs = static_cast<std::uint32_t>(group_count + 1);
-    if (run(subject, pairs) < 0) return std::nullopt;
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(scratch().current());
+    const MatchData data = run(subject, static_cast<std::uint32_t>(group_count + 1));
+    if (data == nullptr) return std::nullopt;
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data_of(data.get()));
     std::vector<std::optional<std::string>> groups;
     groups.reserve(group_count);
     for (std::size_t group = 1; group <= group_count; ++group) {

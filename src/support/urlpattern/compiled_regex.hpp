@@ -1,6 +1,6 @@
 // A compiled PCRE2 pattern, shared read-only between threads. Matching is bounded by match,
 // depth and heap limits, so no subject can make it run away; a subject that would exceed
-// them does not match. Each thread reuses its own match data across calls.
+// them does not match. Each match has match data of its own.
 #pragma once
 
 #include "base/result.hpp"
@@ -38,8 +38,14 @@ private:
     };
     CompiledRegex(void* code, bool jit) : code_(code), jit_(jit) {}
 
-    // The PCRE2 return code of one match, with `pairs` ovector pairs available afterwards.
-    int run(std::string_view subject, std::uint32_t pairs) const;
+    struct MatchDataDeleter {
+        void operator()(void* data) const;
+    };
+    using MatchData = std::unique_ptr<void, MatchDataDeleter>;
+
+    // The match data of one match, with `pairs` ovector pairs; none when `subject` does not
+    // match (or a limit ran out).
+    MatchData run(std::string_view subject, std::uint32_t pairs) const;
 
     std::unique_ptr<void, CodeDeleter> code_;
     bool jit_;  // compiled for the JIT too

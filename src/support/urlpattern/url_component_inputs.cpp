@@ -40,20 +40,16 @@ std::string_view optional_text(const std::optional<std::string>& text) {
 
 }  // namespace
 
-ComponentInputs url_component_inputs(const url::Url& url) {
-    thread_local std::string host_buffer;
-    thread_local std::string port_buffer;
-    thread_local std::string path_buffer;
-    return ComponentInputs{
-        url.scheme,
-        url.username,
-        url.password,
-        host_text(url, host_buffer),
-        port_text(url, port_buffer),
-        path_text(url, path_buffer),
-        optional_text(url.query),
-        optional_text(url.fragment),
-    };
-}
+UrlComponentInputs::UrlComponentInputs(const url::Url& url)
+    : views_{
+          url.scheme,
+          url.username,
+          url.password,
+          host_text(url, host_),
+          port_text(url, port_),
+          path_text(url, path_),
+          optional_text(url.query),
+          optional_text(url.fragment),
+      } {}
 
 }  // namespace support::urlpattern

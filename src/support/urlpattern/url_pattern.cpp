@@ -148,7 +148,7 @@ bool UrlPattern::test(const UrlPatternInit& input) const {
 std::optional<UrlPatternResult> UrlPattern::exec(std::string_view input, std::optional<std::string_view> base_url) const {
     const std::optional<url::Url> url = parse_input(input, base_url);
     if (!url) return std::nullopt;
-    return compiled_->exec(url_component_inputs(*url));
+    return compiled_->exec(UrlComponentInputs(*url).views());
 }
 
 std::optional<UrlPatternResult> UrlPattern::exec(const UrlPatternInit& input) const {
@@ -157,6 +157,6 @@ std::optional<UrlPatternResult> UrlPattern::exec(const UrlPatternInit& input) co
     return compiled_->exec(init_component_inputs(*processed));
 }
 
-bool UrlPattern::test(const url::Url& input) const { return compiled_->test(url_component_inputs(input)); }
+bool UrlPattern::test(const url::Url& input) const { return compiled_->test(UrlComponentInputs(input).views()); }
 
 }  // namespace support::urlpattern

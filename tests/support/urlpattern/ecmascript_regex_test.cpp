@@ -73,6 +73,9 @@ INSTANTIATE_TEST_SUITE_P(Table, EcmascriptMatching, testing::Values(
     MatchCase{"^\\p{sc=Grek}$", "a", false}, MatchCase{"^\\P{L}$", "1", true}, MatchCase{"^\\p{Lu}$", "a", false},
     MatchCase{"^[^\\p{Nd}]$", "5", false}, MatchCase{"^\\p{RGI_Emoji}$", "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", true},
     MatchCase{"^[\\-\\&]{2}$", "-&", true}, MatchCase{"^[\\b]$", "\b", true},
+    // Properties whose data the character library loads rather than compiles in.
+    MatchCase{"^\\p{Emoji}$", "\xE2\x9D\xA4", true}, MatchCase{"^\\p{Emoji}$", "a", false},
+    MatchCase{"^\\p{CWKCF}$", "A", true}, MatchCase{"^\\p{CWKCF}$", "a", false},
     // Case-insensitive matching, with case folding in set operations and negations.
     MatchCase{"^[a-z]$", "Q", true, true}, MatchCase{"^[^a]$", "A", false, true},
     MatchCase{"^\\u212A$", "k", true, true}, MatchCase{"^[[a-z]&&[A-Z]]$", "m", true, true},
