@@ -20,7 +20,10 @@ bool RequestPool::try_submit(std::function<void()> job) {
     bool start_thread = false;
     {
         std::lock_guard lock(queue_->mutex);
-        if (queue_->jobs.size() >= waiting_) return false;
+        // Counted from admission to the job's end: a thread not yet started or not yet
+        // woken must not make room for more.
+        if (queue_->admitted >= threads_ + waiting_) return false;
+        ++queue_->admitted;
         queue_->jobs.push_back(std::move(job));
         if (queue_->idle < queue_->jobs.size() && queue_->started < threads_) {
             ++queue_->started;
@@ -36,6 +39,7 @@ bool RequestPool::try_submit(std::function<void()> job) {
             // The threads already running take the job; with none it waits for the next start.
             if (queue_->started == 0) {
                 queue_->jobs.pop_back();
+                --queue_->admitted;
                 return false;
             }
         }
@@ -58,6 +62,8 @@ void RequestPool::work(const std::shared_ptr<Queue>& queue) {
             queue->jobs.pop_front();
         }
         (void)support::run_unwinding(job);
+        std::lock_guard lock(queue->mutex);
+        --queue->admitted;
     }
 }
 

@@ -25,8 +25,8 @@ class RequestPool {
 public:
     explicit RequestPool(std::size_t threads = kRequestThreads, std::size_t waiting = kWaitingRequests);
 
-    // Queues `job` for a thread of the pool, started on first use; false when `waiting`
-    // requests wait already. A fatal error in `job` ends only that job.
+    // Queues `job` for a thread of the pool, started on first use; false when `threads`
+    // requests run and `waiting` wait already. A fatal error in `job` ends only that job.
     bool try_submit(std::function<void()> job);
 
 private:
@@ -36,6 +36,7 @@ private:
         std::deque<std::function<void()>> jobs;
         std::size_t started = 0;  // threads running
         std::size_t idle = 0;     // of them, waiting for a job
+        std::size_t admitted = 0; // jobs queued or running
     };
     static void work(const std::shared_ptr<Queue>& queue);
 
