@@ -33,6 +33,38 @@ OCR_TIMEOUT = 60.0
 # A page's report: the program's cold start, the page's load and its script, on a machine
 # loaded by tests side by side (35 s were seen at a load of 7 per core).
 PAGE_REPORT_TIMEOUT = 90.0
+
+# Script that test pages start with: `realFetch` (the page's fetch as it was at the start),
+# `sleep`, `settle` (a promise's outcome, or "pending" after `ms`) and `report` (results
+# posted to the test server's /report).
+PAGE_HELPERS = r"""
+const realFetch = window.fetch;
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+function settle(promise, ms = 5000) {
+  return Promise.race([
+    promise.then((value) => ({ state: "resolved", value }), (value) => ({ state: "rejected", value: String(value) })),
+    sleep(ms).then(() => ({ state: "pending" })),
+  ]);
+}
+function report(results) {
+  return realFetch("/report", { method: "POST", body: JSON.stringify(results) });
+}
+"""
+
+# Script after PAGE_HELPERS that records the page's fetches of the command scheme in
+# `ipcFetches` and fails them while `failIpc` is set, which moves the transport to the
+# message road for good.
+IPC_FETCH_SWITCH = r"""
+const ipcFetches = [];
+let failIpc = false;
+window.fetch = function (input, init) {
+  if (String(input).startsWith("ipc:")) {
+    ipcFetches.push({ url: String(input), headers: Object.assign({}, init && init.headers) });
+    if (failIpc) return Promise.reject(new TypeError("command scheme blocked by the test"));
+  }
+  return realFetch.apply(this, arguments);
+};
+"""
 # A test, its setUp and tearDown included; and the whole run, which ctest ends at its own
 # timeout (MIRELUNE_E2E_RUN_SECONDS is set a margin below it).
 TEST_SECONDS = float(os.environ.get("MIRELUNE_E2E_TEST_SECONDS", "150"))

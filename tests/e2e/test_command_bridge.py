@@ -6,34 +6,14 @@ import json
 import os
 import unittest
 
-from lumen_e2e import PAGE_REPORT_TIMEOUT, DefaultHandlerCapture, Program, WindowTestCase, wait_until
+from lumen_e2e import IPC_FETCH_SWITCH, PAGE_HELPERS, PAGE_REPORT_TIMEOUT, DefaultHandlerCapture, Program, WindowTestCase, wait_until
 
 PROGRAM = os.environ["MIRELUNE_PROGRAM"]
 CLOSING = "! You've been greeted from Mirelune!"
 
 # Helpers every test page starts with. `failIpc` makes the page's fetch of the command
 # scheme fail, which moves the transport to the message road for good.
-COMMON = r"""
-const realFetch = window.fetch;
-const ipcFetches = [];
-let failIpc = false;
-window.fetch = function (input, init) {
-  if (String(input).startsWith("ipc:")) {
-    ipcFetches.push({ url: String(input), headers: Object.assign({}, init && init.headers) });
-    if (failIpc) return Promise.reject(new TypeError("command scheme blocked by the test"));
-  }
-  return realFetch.apply(this, arguments);
-};
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-function settle(promise, ms = 5000) {
-  return Promise.race([
-    promise.then((value) => ({ state: "resolved", value }), (value) => ({ state: "rejected", value: String(value) })),
-    sleep(ms).then(() => ({ state: "pending" })),
-  ]);
-}
-function report(results) {
-  return realFetch("/report", { method: "POST", body: JSON.stringify(results) });
-}
+COMMON = PAGE_HELPERS + IPC_FETCH_SWITCH + r"""
 // Two callbacks registered with the page object, and what reached them.
 function watchedCallbacks() {
   const internals = window.__LUMEN_INTERNALS__;

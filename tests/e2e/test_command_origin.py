@@ -7,7 +7,7 @@ import os
 import time
 import unittest
 
-from lumen_e2e import DefaultHandlerCapture, Program, WindowTestCase, wait_until
+from lumen_e2e import IPC_FETCH_SWITCH, PAGE_HELPERS, DefaultHandlerCapture, Program, WindowTestCase, wait_until
 
 PROGRAM = os.environ["MIRELUNE_PROGRAM"]
 
@@ -56,28 +56,7 @@ function open() {
 })();
 """.replace("{limit}", str(OPENS_PER_RUN))
 
-COMMON = r"""
-const realFetch = window.fetch;
-const ipcFetches = [];
-let failIpc = false;
-window.fetch = function (input, init) {
-  if (String(input).startsWith("ipc:")) {
-    ipcFetches.push({ headers: Object.assign({}, init && init.headers) });
-    if (failIpc) return Promise.reject(new TypeError("command scheme blocked by the test"));
-  }
-  return realFetch.apply(this, arguments);
-};
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-function settle(promise, ms = 5000) {
-  return Promise.race([
-    promise.then((value) => ({ state: "resolved", value }), (value) => ({ state: "rejected", value: String(value) })),
-    sleep(ms).then(() => ({ state: "pending" })),
-  ]);
-}
-function report(results) {
-  return realFetch("/report", { method: "POST", body: JSON.stringify(results) });
-}
-"""
+COMMON = PAGE_HELPERS + IPC_FETCH_SWITCH
 
 # The top page learns its key from its own transport, hands it to the frame with callbacks
 # for the frame to aim at, then opens an address itself on both roads.

@@ -13,7 +13,7 @@ import time
 import unittest
 import zlib
 
-from lumen_e2e import PAGE_REPORT_TIMEOUT, Program, WindowTestCase, wait_until
+from lumen_e2e import PAGE_HELPERS, PAGE_REPORT_TIMEOUT, Program, WindowTestCase, wait_until
 
 PROGRAM = os.environ["MIRELUNE_PROGRAM"]
 ARTIFACTS = os.environ.get("MIRELUNE_E2E_ARTIFACTS", "")
@@ -36,17 +36,7 @@ def png_of_rows(width, height, raw):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
 
 
-COMMON = r"""
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-function settle(promise, ms = 5000) {
-  return Promise.race([
-    promise.then((value) => ({ state: "resolved", value }), (value) => ({ state: "rejected", value: String(value) })),
-    sleep(ms).then(() => ({ state: "pending" })),
-  ]);
-}
-function report(results) {
-  return fetch("/report", { method: "POST", body: JSON.stringify(results) });
-}
+COMMON = PAGE_HELPERS + r"""
 const api = window.__LUMEN__;
 """
 

@@ -10,24 +10,12 @@ import tempfile
 import time
 import unittest
 
-from lumen_e2e import PAGE_REPORT_TIMEOUT, DefaultHandlerCapture, Program, WindowTestCase, lines, wait_until, write
+from lumen_e2e import PAGE_HELPERS, PAGE_REPORT_TIMEOUT, DefaultHandlerCapture, Program, WindowTestCase, lines, wait_until, write
 
 PROGRAM = os.environ["MIRELUNE_PROGRAM"]
 PROGRAM_INSECURE_ENDPOINT = os.environ["MIRELUNE_PROGRAM_INSECURE_ENDPOINT"]
 
-COMMON = r"""
-const realFetch = window.fetch;
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-function settle(promise, ms = 5000) {
-  return Promise.race([
-    promise.then((value) => ({ state: "resolved", value }), (value) => ({ state: "rejected", value: String(value) })),
-    sleep(ms).then(() => ({ state: "pending" })),
-  ]);
-}
-function report(results) {
-  return realFetch("/report", { method: "POST", body: JSON.stringify(results) });
-}
-"""
+COMMON = PAGE_HELPERS
 
 # One anchor filling the window, for a real click on an element inside it.
 REAL_CLICK = r"""
