@@ -28,4 +28,7 @@ fi
 /usr/lib/wine/wineserver -p 2>/dev/null || true
 trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 bounded 300 "$here/run-in-wine.sh" "$WINEPREFIX" wineboot
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 120
+# A test program that Wine fails to start ends at once with no output of its own (seen once
+# in 379 tests run side by side, not again in 40 runs alone); such a test runs a second time,
+# and a test that fails twice fails the run.
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 120 --repeat until-pass:2
