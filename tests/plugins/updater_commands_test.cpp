@@ -250,6 +250,13 @@ TEST_F(PageCommands, StalledChecksHoldNoTaskWorker) {
     ASSERT_EQ(other.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_EQ(other.get().value, "The resource id 999 is invalid.");
     for (auto& check : stalled) EXPECT_EQ(check.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+    // Each stalled check still gets its one answer once its connection limit has run out,
+    // and none is left running in the network library when the test ends.
+    for (auto& check : stalled) {
+        ASSERT_EQ(check.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        EXPECT_EQ(check.get().status, lumen::ReplyStatus::Error);
+    }
 }
 
 }  // namespace
