@@ -1,5 +1,6 @@
 #include "lumen/page_recovery.hpp"
 
+#include "base/concat.hpp"
 #include "support/url/url.hpp"
 
 #include <algorithm>
@@ -69,13 +70,11 @@ std::optional<PageRecovery::Clock::duration> PageRecovery::retry_pause() const {
 
 namespace {
 
-void append_address(std::string& line, std::string_view address) {
-    if (address.empty()) {
-        line += "no address";
-        return;
-    }
-    line += address.substr(0, kReportedAddressLength);
-    if (address.size() > kReportedAddressLength) line += "…";
+// The address as a report names it: its first kReportedAddressLength bytes.
+std::string reported_address(std::string_view address) {
+    if (address.empty()) return "no address";
+    if (address.size() <= kReportedAddressLength) return std::string(address);
+    return base::concat({address.substr(0, kReportedAddressLength), "…"});
 }
 
 std::string_view reason_text(WebProcessEnd reason) {
@@ -97,36 +96,18 @@ std::string_view step_text(const RecoveryStep& step) {
 
 std::string web_process_end_report(std::string_view page_label, WebProcessEnd reason, std::string_view address,
                                    const RecoveryStep& step) {
-    std::string line = "the web process of page view `";
-    line += page_label;
-    line += "` ";
-    line += reason_text(reason);
-    line += " on ";
-    append_address(line, address);
-    line += ": ";
-    line += step_text(step);
-    line += '\n';
-    return line;
+    return base::concat({"the web process of page view `", page_label, "` ", reason_text(reason), " on ",
+                         reported_address(address), ": ", step_text(step), "\n"});
 }
 
 std::string load_failure_report(std::string_view page_label, std::string_view address, std::string_view failure) {
-    std::string line = "page view `";
-    line += page_label;
-    line += "` could not load ";
-    append_address(line, address);
-    line += " (";
-    line += failure;
-    line += "): showing the error page\n";
-    return line;
+    return base::concat({"page view `", page_label, "` could not load ", reported_address(address), " (", failure,
+                         "): showing the error page\n"});
 }
 
 std::string shell_page_refusal_report(std::string_view page_label, std::string_view address) {
-    std::string line = "page view `";
-    line += page_label;
-    line += "` may not navigate to the shell's page ";
-    append_address(line, address);
-    line += '\n';
-    return line;
+    return base::concat(
+        {"page view `", page_label, "` may not navigate to the shell's page ", reported_address(address), "\n"});
 }
 
 }  // namespace lumen
